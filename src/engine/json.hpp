@@ -1,0 +1,71 @@
+#pragma once
+// The game's stored JSON forms: members in declaration order, vectors as {"x","y"(,"z")},
+// enumerations as integers, floats as shortest round-trip text in any locale.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace apsis::engine {
+
+using Json = nlohmann::ordered_json;
+
+// A float stored so that it prints as its shortest round-trip text (0.1f writes "0.1").
+double JsonFloat(float value);
+
+std::string DumpJson(const Json& value, bool indented);
+
+// Malformed text gives nullopt and a message for the caller to report.
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+
+// Reads j[key] into out when present and of a fitting type; otherwise out keeps its default.
+template <typename T>
+bool ReadJson(const Json& j, const char* key, T& out) {
+  if (!j.is_object()) return false;
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  const Json& v = *it;
+  if constexpr (std::is_same_v<T, bool>) {
+    if (v.is_boolean()) { out = v.get<bool>(); return true; }
+    if (v.is_number_integer()) { out = v.get<long long>() != 0; return true; }
+    return false;
+  } else if constexpr (std::is_enum_v<T>) {
+    if (!v.is_number_integer()) return false;
+    out = static_cast<T>(v.get<long long>());
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    if (!v.is_number()) return false;
+    if (v.is_number_float()) {
+      double d = v.get<double>();
+      if (!(d == d) || d < -9.2e18 || d > 9.2e18) return false;
+      out = static_cast<T>(d);
+    } else {
+      out = static_cast<T>(v.get<long long>());
+    }
+    return true;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!v.is_number()) return false;
+    out = v.get<T>();
+    return true;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.is_string()) return false;
+    out = v.get<std::string>();
+    return true;
+  } else {
+    try {
+      out = v.get<T>();
+      return true;
+    } catch (const nlohmann::json::exception&) {
+      return false;
+    }
+  }
+}
+
+Json JsonVec2(double x, double y);
+Json JsonVec3(double x, double y, double z);
+// Reads {"x","y"} members into x, y; missing members keep their values.
+bool ReadJsonVec2(const Json& j, const char* key, double& x, double& y);
+bool ReadJsonVec2(const Json& j, const char* key, float& x, float& y);
+
+}  // namespace apsis::engine
