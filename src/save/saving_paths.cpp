@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace apsis {
+namespace apsis::Saving {
 namespace {
 
 ObjectPath UnderBase(std::vector<std::string> elements) { return ObjectPath(true, elements); }
@@ -11,11 +11,11 @@ ObjectPath UnderBase(std::vector<std::string> elements) { return ObjectPath(true
 
 // The user data folder is already the game's own writable folder, so the save folder lives
 // inside it rather than beside it.
-std::string SavingPaths::BasePath() { return "Saving"; }
+std::string BasePath() { return "Saving"; }
 
-ObjectPath SavingPaths::BlueprintLocation() { return UnderBase({BasePath(), "Blueprints"}); }
-ObjectPath SavingPaths::WorldSavingLocation() { return UnderBase({BasePath(), "Worlds"}); }
-ObjectPath SavingPaths::PlanetDataLocation() { return UnderBase({"Resources", "Planet Data"}); }
-ObjectPath SavingPaths::TextureDataLocation() { return UnderBase({"Resources", "Textures"}); }
+ObjectPath BlueprintLocation() { return UnderBase({BasePath(), "Blueprints"}); }
+ObjectPath WorldSavingLocation() { return UnderBase({BasePath(), "Worlds"}); }
+ObjectPath PlanetDataLocation() { return UnderBase({"Resources", "Planet Data"}); }
+ObjectPath TextureDataLocation() { return UnderBase({"Resources", "Textures"}); }
 
-}  // namespace apsis
+}  // namespace apsis::Saving

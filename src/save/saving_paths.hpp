@@ -5,20 +5,17 @@
 //   Saving/Worlds/<world>/        "Persistant.qks" and "Quicksaves/" with one ".qks" per quicksave
 //   Resources/Planet Data/        editable planet definitions
 //   Resources/Textures/           editable textures
-// The class-level operations of Saving; Saving derives from this so they read Saving::….
 #include <string>
 
 #include "save/object_path.hpp"
 
-namespace apsis {
+namespace apsis::Saving {
 
-struct SavingPaths {
-  // The save folder inside the user data folder.
-  static std::string BasePath();
-  static ObjectPath BlueprintLocation();
-  static ObjectPath WorldSavingLocation();
-  static ObjectPath PlanetDataLocation();
-  static ObjectPath TextureDataLocation();
-};
+// The save folder inside the user data folder.
+std::string BasePath();
+ObjectPath BlueprintLocation();
+ObjectPath WorldSavingLocation();
+ObjectPath PlanetDataLocation();
+ObjectPath TextureDataLocation();
 
-}  // namespace apsis
+}  // namespace apsis::Saving

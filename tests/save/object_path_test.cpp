@@ -67,10 +67,10 @@ TEST(ObjectFileTest, FileNamesWithAndWithoutExtension) {
 
 TEST_F(StoragePaths, LocationsLieUnderTheUserFolder) {
   std::string base = dir.string();
-  EXPECT_EQ(SavingPaths::BlueprintLocation().path, base + "/Saving/Blueprints");
-  EXPECT_EQ(SavingPaths::WorldSavingLocation().path, base + "/Saving/Worlds");
-  EXPECT_EQ(SavingPaths::PlanetDataLocation().path, base + "/Resources/Planet Data");
-  EXPECT_EQ(SavingPaths::TextureDataLocation().path, base + "/Resources/Textures");
+  EXPECT_EQ(Saving::BlueprintLocation().path, base + "/Saving/Blueprints");
+  EXPECT_EQ(Saving::WorldSavingLocation().path, base + "/Saving/Worlds");
+  EXPECT_EQ(Saving::PlanetDataLocation().path, base + "/Resources/Planet Data");
+  EXPECT_EQ(Saving::TextureDataLocation().path, base + "/Resources/Textures");
 }
 
 TEST_F(StoragePaths, PreventOverwriteTakesTheFirstFreeNumber) {
