@@ -1,0 +1,27 @@
+#pragma once
+// Whether drawing reaches a GPU. Without a GL context (headless runs) every renderer keeps its
+// data and measurements but issues no GL call: the null backend.
+#include <cstdint>
+
+namespace apsis::engine {
+
+class Graphics {
+ public:
+  static bool HasGpu() { return generation_ != 0 && live_; }
+  // GL objects remember the context generation they were made in and are only deleted in it.
+  static uint32_t Generation() { return live_ ? generation_ : 0; }
+  static bool IsCurrent(uint32_t generation) { return live_ && generation != 0 && generation == generation_; }
+
+  // Called by the window when its context becomes current / is destroyed.
+  static void ContextCreated();
+  static void ContextDestroyed();
+
+  // Draw calls issued since the last reset (for tests and benchmarks).
+  static uint32_t drawCalls;
+
+ private:
+  static inline uint32_t generation_ = 0;
+  static inline bool live_ = false;
+};
+
+}  // namespace apsis::engine

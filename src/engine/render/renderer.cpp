@@ -1,0 +1,139 @@
+#include "engine/render/renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/render/graphics.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/texture.hpp"
+
+namespace apsis::engine {
+
+Renderer::~Renderer() {
+  if (Graphics::IsCurrent(generation_)) {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+    glDeleteVertexArrays(1, &vao_);
+  }
+}
+
+void Renderer::EnsureBuffers() {
+  if (vao_ && Graphics::IsCurrent(generation_)) {
+    glBindVertexArray(vao_);
+    return;
+  }
+  generation_ = Graphics::Generation();
+  vboCapacity_ = iboCapacity_ = 0;
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv0)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv1)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv2)));
+}
+
+void Renderer::Clear(Color c) {
+  if (!Graphics::HasGpu()) return;
+  glClearColor(c.r, c.g, c.b, c.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
+  lastDrawCalls_ = 0;
+  list.End();
+  auto& items = list.items();
+  if (items.empty() || !Graphics::HasGpu()) return;
+  order_.resize(items.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [&items](uint32_t ia, uint32_t ib) {
+    const DrawItem& a = items[ia];
+    const DrawItem& b = items[ib];
+    if (a.state.sortingLayer != b.state.sortingLayer) return a.state.sortingLayer < b.state.sortingLayer;
+    if (a.state.order != b.state.order) return a.state.order < b.state.order;
+    if (a.state.depth != b.state.depth) return a.state.depth > b.state.depth;
+    return a.sequence < b.sequence;
+  });
+  sortedIndices_.clear();
+  const auto& indices = list.indices();
+  for (uint32_t i : order_) {
+    const DrawItem& item = items[i];
+    sortedIndices_.insert(sortedIndices_.end(), indices.begin() + item.firstIndex,
+                          indices.begin() + item.firstIndex + item.indexCount);
+  }
+
+  EnsureBuffers();
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto& vertices = list.vertices();
+  const size_t vbytes = vertices.size() * sizeof(Vertex);
+  if (vbytes > vboCapacity_) {
+    vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const size_t ibytes = sortedIndices_.size() * sizeof(uint32_t);
+  if (ibytes > iboCapacity_) {
+    iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), sortedIndices_.data());
+
+  Material* fallback = Material::Default().get();
+  size_t start = 0;
+  uint32_t offset = 0;
+  while (start < order_.size()) {
+    const DrawState& s = items[order_[start]].state;
+    Material* material = s.material ? s.material : fallback;
+    uint32_t count = 0;
+    size_t end = start;
+    while (end < order_.size()) {
+      const DrawState& t = items[order_[end]].state;
+      if ((t.material ? t.material : fallback) != material || t.texture != s.texture) break;
+      count += items[order_[end]].indexCount;
+      ++end;
+    }
+    if (material && material->Apply(viewProjection, s.texture)) {
+      glBindVertexArray(vao_);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
+      ++lastDrawCalls_;
+      ++Graphics::drawCalls;
+    }
+    offset += count;
+    start = end;
+  }
+}
+
+void Renderer::Blit(Texture* source, Material* material) {
+  if (!Graphics::HasGpu()) return;
+  blitList_.Clear();
+  DrawState state;
+  state.material = material;
+  state.texture = source;
+  blitList_.Begin(state);
+  Vertex v[4];
+  const float xs[4] = {-1, 1, -1, 1}, ys[4] = {-1, -1, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {xs[i], ys[i], 0};
+    v[i].uv0 = {(xs[i] + 1) * 0.5f, (ys[i] + 1) * 0.5f, 0};
+    v[i].uv1 = v[i].uv0;
+  }
+  blitList_.AddQuad(v[0], v[1], v[2], v[3]);
+  blitList_.End();
+  Draw(blitList_, Mat4{});
+}
+
+}  // namespace apsis::engine

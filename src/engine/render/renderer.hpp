@@ -1,0 +1,47 @@
+#pragma once
+// Draws draw lists with batching: items are sorted by layer, order, depth and submission, and each
+// run of items sharing material and texture becomes one draw call from one vertex buffer upload.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/draw_list.hpp"
+#include "engine/render/math.hpp"
+
+namespace apsis::engine {
+
+class Material;
+class Texture;
+
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears the bound target.
+  void Clear(Color color);
+  // Sorts the list's items in place and draws them into the bound target.
+  void Draw(DrawList& list, const Mat4& viewProjection);
+  // Full-screen pass: draws `source` through `material` (as its "_MainTex") over the bound target.
+  void Blit(Texture* source, Material* material);
+
+  // Draw calls of the last Draw().
+  uint32_t lastDrawCalls() const { return lastDrawCalls_; }
+
+ private:
+  void EnsureBuffers();
+
+  uint32_t vao_ = 0;
+  uint32_t vbo_ = 0;
+  uint32_t ibo_ = 0;
+  uint32_t generation_ = 0;
+  size_t vboCapacity_ = 0;
+  size_t iboCapacity_ = 0;
+  std::vector<uint32_t> order_;
+  std::vector<uint32_t> sortedIndices_;
+  DrawList blitList_;
+  uint32_t lastDrawCalls_ = 0;
+};
+
+}  // namespace apsis::engine

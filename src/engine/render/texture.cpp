@@ -1,0 +1,165 @@
+#include "engine/render/texture.hpp"
+
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+
+#include "engine/files.hpp"
+#include "engine/log.hpp"
+#include "engine/render/graphics.hpp"
+
+namespace apsis::engine {
+
+namespace {
+std::unordered_map<std::string, std::shared_ptr<Texture>>& Cache() {
+  static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
+  return cache;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::Load(std::string_view name) {
+  auto& cache = Cache();
+  std::string key(name);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (key.empty() || key.find("..") != std::string::npos) {
+    LogError("Bad texture name \"{}\"", key);
+    return nullptr;
+  }
+  const auto base = files::DataDir() / "Textures";
+  for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+    auto path = base / (key + ext);
+    if (std::filesystem::exists(path)) {
+      auto texture = LoadFile(path);
+      if (texture) {
+        texture->name_ = key;
+        cache.emplace(key, texture);
+      }
+      return texture;
+    }
+  }
+  LogError("Missing texture \"{}\"", key);
+  return nullptr;
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
+  int w = 0, h = 0;
+  if (!ReadImageSize(path, &w, &h) || w <= 0 || h <= 0) {
+    LogError("Cannot read image {}", path.string());
+    return nullptr;
+  }
+  std::shared_ptr<Texture> texture(new Texture());
+  texture->name_ = path.stem().string();
+  texture->source_ = path;
+  texture->width_ = w;
+  texture->height_ = h;
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
+  std::shared_ptr<Texture> texture(new Texture());
+  texture->name_ = std::move(name);
+  texture->width_ = image.width;
+  texture->height_ = image.height;
+  texture->image_ = std::move(image);
+  return texture;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+  static const std::shared_ptr<Texture> white = [] {
+    Image image{1, 1, 4, {255, 255, 255, 255}};
+    auto t = FromImage(std::move(image), "white");
+    t->SetFilter(TextureFilter::Point);
+    return t;
+  }();
+  return white;
+}
+
+Texture::~Texture() {
+  if (gl_ && ownsGl_ && Graphics::IsCurrent(generation_)) {
+    GLuint name = gl_;
+    glDeleteTextures(1, &name);
+  }
+}
+
+void Texture::SetFilter(TextureFilter filter) {
+  if (filter_ != filter) samplerDirty_ = true;
+  filter_ = filter;
+}
+
+void Texture::SetWrap(TextureWrap wrap) {
+  if (wrap_ != wrap) samplerDirty_ = true;
+  wrap_ = wrap;
+}
+
+void Texture::UpdateRegion(int x, int y, const Image& region) {
+  if (image_.pixels.empty() || region.channels != image_.channels) return;
+  for (int row = 0; row < region.height; ++row) {
+    if (y + row < 0 || y + row >= height_) continue;
+    for (int col = 0; col < region.width; ++col) {
+      if (x + col < 0 || x + col >= width_) continue;
+      const uint8_t* src = region.At(col, row);
+      uint8_t* dst = &image_.pixels[(static_cast<size_t>(y + row) * width_ + x + col) * image_.channels];
+      for (int c = 0; c < image_.channels; ++c) dst[c] = src[c];
+    }
+  }
+  pixelsDirty_ = true;
+}
+
+void Texture::Upload() {
+  const Image* image = &image_;
+  std::optional<Image> fromFile;
+  if (!source_.empty()) {
+    fromFile = ReadImage(source_);
+    if (!fromFile) {
+      Image magenta{1, 1, 4, {255, 0, 255, 255}};
+      fromFile = std::move(magenta);
+    }
+    image = &*fromFile;
+  }
+  if (!gl_ || !Graphics::IsCurrent(generation_)) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    gl_ = name;
+    generation_ = Graphics::Generation();
+    samplerDirty_ = true;
+  }
+  glBindTexture(GL_TEXTURE_2D, gl_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const GLenum format = image->channels == 3 ? GL_RGB : GL_RGBA;
+  glTexImage2D(GL_TEXTURE_2D, 0, image->channels == 3 ? GL_RGB8 : GL_RGBA8, image->width, image->height, 0, format,
+               GL_UNSIGNED_BYTE, image->pixels.data());
+  if (filter_ == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+  pixelsDirty_ = false;
+}
+
+void Texture::ApplySampler() {
+  const GLint wrap = wrap_ == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  const bool point = filter_ == TextureFilter::Point;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  GLint minFilter = point ? GL_NEAREST : GL_LINEAR;
+  if (filter_ == TextureFilter::Trilinear && ownsGl_) {
+    minFilter = GL_LINEAR_MIPMAP_LINEAR;
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  samplerDirty_ = false;
+}
+
+uint32_t Texture::GlName() {
+  if (!Graphics::HasGpu()) return 0;
+  if (ownsGl_ && (!gl_ || !Graphics::IsCurrent(generation_) || pixelsDirty_)) Upload();
+  return gl_;
+}
+
+uint32_t Texture::Bind(int unit) {
+  if (!Graphics::HasGpu()) return 0;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  uint32_t name = GlName();
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (samplerDirty_) ApplySampler();
+  return name;
+}
+
+}  // namespace apsis::engine

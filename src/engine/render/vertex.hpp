@@ -1,0 +1,20 @@
+#pragma once
+// The one vertex layout of every drawable: world position, colour and three texture-coordinate sets.
+// Sets 0 and 1 carry a third, projective component q: shaders sample at uv.xy / (uv.z + 1), so 0
+// means plain coordinates.
+#include <cstdint>
+
+#include "engine/render/math.hpp"
+
+namespace apsis::engine {
+
+struct Vertex {
+  Vec3 position;
+  uint32_t color = 0xffffffffu;  // Color::Packed()
+  Vec3 uv0;
+  Vec3 uv1;
+  Vec2 uv2;
+};
+static_assert(sizeof(Vertex) == 48);
+
+}  // namespace apsis::engine

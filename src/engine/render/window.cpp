@@ -1,0 +1,92 @@
+#include "engine/render/window.hpp"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/log.hpp"
+#include "engine/render/graphics.hpp"
+
+namespace apsis::engine {
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogInfo("No video: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           options.width, options.height, flags);
+  if (!sdlWindow) {
+    LogInfo("No window: {}", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
+  if (!context) {
+    LogInfo("No OpenGL 3.3 context: {}", SDL_GetError());
+    SDL_DestroyWindow(sdlWindow);
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  std::unique_ptr<Window> window(new Window());
+  window->window_ = sdlWindow;
+  window->context_ = context;
+  Graphics::ContextCreated();
+  LogInfo("OpenGL {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+          reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+  main_ = window.get();
+  return window;
+}
+
+Window::~Window() {
+  if (main_ == this) main_ = nullptr;
+  Graphics::ContextDestroyed();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+int Window::PixelWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::PixelHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+float Window::PixelScaleX() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(w) : 1.0f;
+}
+
+float Window::PixelScaleY() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h > 0 ? static_cast<float>(PixelHeight()) / static_cast<float>(h) : 1.0f;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+void SetKeepAwake(bool keepAwake) {
+  if (keepAwake)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
+}  // namespace apsis::engine

@@ -1,0 +1,337 @@
+// Known scenes drawn offscreen and checked at known pixels; the pictures are kept in
+// build/render_tests/.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/font.hpp"
+#include "engine/render/line_geometry.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/sorting_layers.hpp"
+#include "engine/render/sprite_geometry.hpp"
+#include "engine/render/text_geometry.hpp"
+#include "engine/render/texture.hpp"
+#include "render_fixture.hpp"
+
+namespace apsis::engine::testing {
+namespace {
+
+// 2x2 texture, bottom row red, green; top row blue, white.
+std::shared_ptr<Texture> Quadrants() {
+  Image image{2, 2, 4, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+  auto t = Texture::FromImage(std::move(image), "quadrants");
+  t->SetFilter(TextureFilter::Point);
+  return t;
+}
+
+// World point to pixel of the 200x200 test target.
+int Px(float world) { return static_cast<int>(std::lround(100 + world * 20)); }
+
+TEST_F(RenderTest, SpriteShowsItsTextureRegionTintedAndFlipped) {
+  auto texture = Quadrants();
+  DrawList list;
+  SpriteShape whole;
+  whole.textureWidth = whole.textureHeight = 2;
+  whole.size = {4, 4};
+  DrawState state;
+  state.texture = texture.get();
+  list.Begin(state);
+  BuildSprite(list, whole, Mat4::Trs({-2.5f, 0, 0}, 0, {1, 1, 1}));
+  // Right: only the top-right texel (white), tinted yellow, mirrored sprite of the bottom row.
+  SpriteShape region = whole;
+  region.rect = {1, 1, 1, 1};
+  region.size = {2, 2};
+  region.color = {1, 1, 0, 1};
+  BuildSprite(list, region, Mat4::Trs({2.5f, 2.5f, 0}, 0, {1, 1, 1}));
+  SpriteShape flipped = whole;
+  flipped.rect = {0, 0, 2, 1};
+  flipped.size = {2, 2};
+  flipped.flipX = true;
+  BuildSprite(list, flipped, Mat4::Trs({2.5f, -2.5f, 0}, 0, {1, 1, 1}));
+  list.End();
+  Image image = Render(list);
+  Save(image, "sprite");
+
+  ExpectPixel(image, Px(-3.5f), Px(-1), 255, 0, 0);   // bottom left quadrant: red
+  ExpectPixel(image, Px(-1.5f), Px(-1), 0, 255, 0);   // bottom right: green
+  ExpectPixel(image, Px(-3.5f), Px(1), 0, 0, 255);    // top left: blue
+  ExpectPixel(image, Px(-1.5f), Px(1), 255, 255, 255);
+  ExpectPixel(image, Px(2.5f), Px(2.5f), 255, 255, 0);  // white region, yellow tint
+  ExpectPixel(image, Px(2), Px(-2.5f), 0, 255, 0);     // flipped: green on the left
+  ExpectPixel(image, Px(3), Px(-2.5f), 255, 0, 0);
+  ExpectPixel(image, Px(0), Px(4.5f), 0, 0, 0);        // nothing drawn there
+}
+
+TEST_F(RenderTest, SlicedSpriteKeepsBordersAndTiledRepeatsTheMiddle) {
+  // 4x4 texture: a 1-pixel red border around a 2x2 green middle.
+  Image image{4, 4, 4, {}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool border = x == 0 || y == 0 || x == 3 || y == 3;
+      image.pixels.insert(image.pixels.end(), {uint8_t(border ? 255 : 0), uint8_t(border ? 0 : 255), 0, 255});
+    }
+  auto texture = Texture::FromImage(std::move(image));
+  texture->SetFilter(TextureFilter::Point);
+  DrawList list;
+  DrawState state;
+  state.texture = texture.get();
+  list.Begin(state);
+  SpriteShape sliced;
+  sliced.textureWidth = sliced.textureHeight = 4;
+  sliced.size = {8, 3};
+  sliced.drawMode = SpriteDrawMode::Sliced;
+  sliced.border = {1, 1, 1, 1};
+  sliced.pixelsPerUnit = 2;  // borders are half a unit (10 pixels) wide whatever the size
+  BuildSprite(list, sliced, Mat4::Trs({0, 2.5f, 0}, 0, {1, 1, 1}));
+  SpriteShape tiled = sliced;
+  tiled.drawMode = SpriteDrawMode::Tiled;
+  tiled.size = {8, 4};
+  tiled.pixelsPerUnit = 1;  // border 1 unit, middle tiles 2 units wide
+  BuildSprite(list, tiled, Mat4::Trs({0, -2.5f, 0}, 0, {1, 1, 1}));
+  list.End();
+  Image out = Render(list);
+  Save(out, "sliced_tiled");
+
+  // Sliced: 10-pixel red border, green inside.
+  ExpectPixel(out, Px(-4) + 5, Px(2.5f), 255, 0, 0);
+  ExpectPixel(out, Px(-4) + 15, Px(2.5f), 0, 255, 0);
+  ExpectPixel(out, Px(4) - 5, Px(2.5f), 255, 0, 0);
+  ExpectPixel(out, Px(0), Px(4) - 5, 255, 0, 0);
+  ExpectPixel(out, Px(0), Px(4) - 15, 0, 255, 0);
+  // Tiled: the 6-unit middle holds three 2-unit copies of the 2x2 green middle.
+  for (float x : {-2.5f, -0.5f, 0.5f, 2.5f}) ExpectPixel(out, Px(x), Px(-2.5f), 0, 255, 0);
+  ExpectPixel(out, Px(-3.5f), Px(-2.5f), 255, 0, 0);
+}
+
+TEST_F(RenderTest, MeshWithProjectiveCoordinatesKeepsTextureStraightOnATrapezoid) {
+  // Left half black, right half white: the edge between them must stay on the trapezoid's
+  // centre line at every height, which plain (affine) coordinates would bend at the diagonal.
+  Image image{2, 1, 4, {0, 0, 0, 255, 255, 255, 255, 255}};
+  auto texture = Texture::FromImage(std::move(image));
+  texture->SetFilter(TextureFilter::Point);
+  const Vec2 q[4] = {{-4, -4}, {4, -4}, {-1, 4}, {1, 4}};  // bottom wide, top narrow
+  // Crossing of the diagonals q1-q2 and q0-q3.
+  auto cross = [](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    const float den = (a.x - b.x) * (c.y - d.y) - (a.y - b.y) * (c.x - d.x);
+    const float t = ((a.x - c.x) * (c.y - d.y) - (a.y - c.y) * (c.x - d.x)) / den;
+    return Vec2{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+  };
+  const Vec2 c = cross(q[1], q[2], q[0], q[3]);
+  float d[4];
+  for (int i = 0; i < 4; ++i) d[i] = (q[i] - c).Length();
+  const float w[4] = {(d[0] + d[3]) / d[3], (d[1] + d[2]) / d[2], (d[1] + d[2]) / d[1], (d[0] + d[3]) / d[0]};
+  const float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
+  DrawList list;
+  DrawState state;
+  state.texture = texture.get();
+  list.Begin(state);
+  Vertex vs[4];
+  for (int i = 0; i < 4; ++i) {
+    vs[i].position = {q[i].x, q[i].y, 0};
+    vs[i].uv0 = {u[i] * w[i], v[i] * w[i], w[i] - 1};
+    vs[i].color = Color{1, 0.5f, 1, 1}.Packed();  // vertex colour halves green
+  }
+  list.AddQuad(vs[0], vs[1], vs[2], vs[3]);
+  list.End();
+  Image out = Render(list, {0, 0, 1, 1});
+  Save(out, "projective_mesh");
+  for (float y : {-3.5f, -1.0f, 1.0f, 3.5f}) {
+    ExpectPixel(out, Px(0) - 3, Px(y), 0, 0, 0);
+    ExpectPixel(out, Px(0) + 3, Px(y), 255, 128, 255);
+  }
+  ExpectPixel(out, Px(-3.5f), Px(3.5f), 0, 0, 255);  // outside the trapezoid
+}
+
+TEST_F(RenderTest, LineStripBlendsColoursAndTilesItsDashTexture) {
+  DrawList list;
+  const Vec3 points[] = {{-4, 2, 0}, {4, 2, 0}};
+  LineShape line;
+  line.points = points;
+  line.startWidth = line.endWidth = 1;
+  line.startColor = {1, 0, 0, 1};
+  line.endColor = {0, 0, 1, 1};
+  list.Begin({});
+  BuildLine(list, line, Mat4{});
+  // A dashed bent line in local space: one dash (white, then clear) per 2 units.
+  Image dash{2, 1, 4, {255, 255, 255, 255, 0, 0, 0, 0}};
+  auto dashTexture = Texture::FromImage(std::move(dash));
+  dashTexture->SetWrap(TextureWrap::Repeat);
+  dashTexture->SetFilter(TextureFilter::Point);
+  DrawState dashed;
+  dashed.texture = dashTexture.get();
+  list.Begin(dashed);
+  const Vec3 bent[] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}};
+  LineShape d;
+  d.points = bent;
+  d.startWidth = d.endWidth = 0.5f;
+  d.textureMode = LineTextureMode::Tile;
+  d.textureScale = 0.5f;
+  BuildLine(list, d, Mat4::Trs({-4, -3, 0}, 0, {1, 1, 1}));
+  list.End();
+  Image out = Render(list);
+  Save(out, "lines");
+
+  ExpectPixel(out, Px(-3.8f), Px(2), 247, 0, 8, 12);
+  ExpectPixel(out, Px(3.8f), Px(2), 8, 0, 247, 12);
+  ExpectPixel(out, Px(0), Px(2), 128, 0, 128, 12);
+  ExpectPixel(out, Px(0), Px(2.8f), 0, 0, 0);  // beyond the half width
+  ExpectPixel(out, Px(-3.5f), Px(-3), 255, 255, 255);
+  ExpectPixel(out, Px(-2.5f), Px(-3), 0, 0, 0);
+  ExpectPixel(out, Px(-1.5f), Px(-3), 255, 255, 255);
+  // The corner turns up at x = 0 and the dashes go on along it.
+  ExpectPixel(out, Px(0), Px(-2.5f), 255, 255, 255);
+  ExpectPixel(out, Px(0), Px(-1.5f), 0, 0, 0);
+  ExpectPixel(out, Px(0.5f), Px(-2.5f), 0, 0, 0);
+}
+
+TEST_F(RenderTest, TextInEnglishAndChineseFillsItsMeasuredBox) {
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  TextStyle style;
+  style.size = 1.2f;
+  style.anchor = TextAnchor::MiddleCenter;
+  style.alignment = TextAlignment::Center;
+  const std::string text = "\xE2\x97\x84 Apsis \xE2\x96\xBA\n\xE7\x81\xAB\xE7\xAE\xAD\xE5\x8F\x91\xE5\xB0\x84";  // "◄ Apsis ►\n火箭发射"
+  DrawList list;
+  DrawState state;
+  state.texture = font->atlas().get();
+  list.Begin(state);
+  const Vec2 size = BuildText(list, *font, text, style, Mat4{});
+  list.End();
+  EXPECT_EQ(size.x, MeasureText(*font, text, style).x);
+  EXPECT_GT(size.x, 4.0f);
+  EXPECT_GT(size.y, 2.0f);
+  Image out = Render(list);
+  Save(out, "text");
+
+  auto litIn = [&](float x0, float y0, float x1, float y1) {
+    int lit = 0;
+    for (int y = Px(y0); y < Px(y1); ++y)
+      for (int x = Px(x0); x < Px(x1); ++x) lit += out.At(x, y)[0] > 128;
+    return lit;
+  };
+  EXPECT_GT(litIn(-size.x / 2, 0, size.x / 2, size.y / 2), 100) << "first line";
+  EXPECT_GT(litIn(-size.x / 2, -size.y / 2, size.x / 2, 0), 100) << "Chinese line";
+  EXPECT_GT(litIn(-size.x / 2, 0, -size.x / 2 + 0.8f, size.y / 2), 20) << "the left arrow glyph";
+  EXPECT_EQ(litIn(-5, -5, -size.x / 2 - 0.1f, 5), 0);
+  EXPECT_EQ(litIn(-5, size.y / 2 + 0.1f, 5, 5), 0);
+}
+
+TEST_F(RenderTest, SharedMaterialChangeReachesEveryUser) {
+  auto shared = Material::Create("sprite");
+  ASSERT_NE(shared, nullptr);
+  auto own = shared->Clone();
+  DrawList list;
+  SpriteShape s;
+  s.size = {2, 2};
+  DrawState state;
+  state.material = shared.get();
+  for (float x : {-3.0f, 0.0f}) {
+    list.Begin(state);
+    BuildSprite(list, s, Mat4::Trs({x, 0, 0}, 0, {1, 1, 1}));
+  }
+  state.material = own.get();
+  list.Begin(state);
+  BuildSprite(list, s, Mat4::Trs({3, 0, 0}, 0, {1, 1, 1}));
+  list.End();
+
+  shared->SetColor("_Color", {1, 0, 0, 1});
+  Image red = Render(list);
+  shared->SetColor("_Color", {0, 1, 0, 1});
+  Image green = Render(list);
+  Save(green, "material_change");
+  ExpectPixel(red, Px(-3), Px(0), 255, 0, 0);
+  ExpectPixel(red, Px(0), Px(0), 255, 0, 0);
+  ExpectPixel(green, Px(-3), Px(0), 0, 255, 0);
+  ExpectPixel(green, Px(0), Px(0), 0, 255, 0);
+  ExpectPixel(green, Px(3), Px(0), 255, 255, 255);  // the clone keeps its own (default) tint
+  EXPECT_EQ(shared->GetColor("_Color"), (Color{0, 1, 0, 1}));
+}
+
+TEST_F(RenderTest, PostProcessPassRunsThePictureThroughAMaterial) {
+  DrawList list;
+  SpriteShape s;
+  s.size = {10, 5};
+  s.pivot = {0.5f, 0};
+  list.Begin({});
+  BuildSprite(list, s, Mat4{});  // white upper half
+  list.End();
+  auto scene = RenderTarget::Create(200, 200);
+  scene->Bind();
+  renderer->Clear({0, 0, 0, 1});
+  renderer->Draw(list, camera.ViewProjection());
+
+  auto tint = Material::Create("screen_tint");
+  ASSERT_NE(tint, nullptr);
+  tint->SetColor("_Color", {0, 0, 1, 0.25f});
+  tint->SetFloat("_Brightness", 0.5f);
+  target->Bind();
+  renderer->Blit(scene->texture().get(), tint.get());
+  Image out = target->ReadPixels(3);
+  Save(out, "post_process");
+  ExpectPixel(out, 100, 150, 96, 96, 160);  // white * 0.5 mixed a quarter towards blue
+  ExpectPixel(out, 100, 50, 0, 0, 64);
+}
+
+TEST_F(RenderTest, LayersAndOrdersDecideWhatIsOnTopAndRunsBatch) {
+  auto texture = Quadrants();
+  DrawList list;
+  SpriteShape s;
+  s.size = {4, 4};
+  s.textureWidth = s.textureHeight = 2;
+  auto add = [&](int layer, int order, float z, Color c) {
+    DrawState st;
+    st.sortingLayer = layer;
+    st.order = order;
+    st.depth = z;
+    list.Begin(st);
+    s.color = c;
+    BuildSprite(list, s, Mat4::Trs({0, 0, z}, 0, {1, 1, 1}));
+  };
+  // Submitted front to back; sorting must reverse that.
+  add(kSortingLayerMap, 0, 0, {0, 0, 1, 1});
+  add(kSortingLayerDefault, 5, 0, {0, 1, 0, 1});
+  add(kSortingLayerDefault, 0, -1, {1, 1, 0, 1});
+  add(kSortingLayerDefault, 0, 1, {1, 0, 0, 1});
+  add(kSortingLayerBack, 100, 0, {1, 1, 1, 1});
+  list.End();
+  Image out = Render(list);
+  ExpectPixel(out, 100, 100, 0, 0, 255);
+  EXPECT_EQ(renderer->lastDrawCalls(), 1u) << "one material, one texture: one call";
+
+  // Remove the map item: the highest order of "Default" shows.
+  list.items().erase(list.items().begin());
+  out = Render(list);
+  ExpectPixel(out, 100, 100, 0, 255, 0);
+  list.items().erase(list.items().begin());
+  out = Render(list);
+  ExpectPixel(out, 100, 100, 255, 255, 0);  // same order: the nearer (smaller z) is drawn last
+
+  // Alternating textures break batches.
+  DrawList mixed;
+  for (int i = 0; i < 4; ++i) {
+    DrawState st;
+    st.texture = i % 2 ? texture.get() : nullptr;
+    mixed.Begin(st);
+    BuildSprite(mixed, s, Mat4{});
+  }
+  Render(mixed);
+  EXPECT_EQ(renderer->lastDrawCalls(), 4u);
+}
+
+TEST_F(RenderTest, ReadBackOfABrokenShaderIsMagentaNotACrash) {
+  auto broken = Material::Create(Shader::FromSource("broken", "void main() { nonsense; }", "void main() {}"));
+  DrawList list;
+  DrawState st;
+  st.material = broken.get();
+  list.Begin(st);
+  SpriteShape s;
+  s.size = {2, 2};
+  BuildSprite(list, s, Mat4{});
+  list.End();
+  Image out = Render(list);
+  ExpectPixel(out, 100, 100, 255, 0, 255);
+}
+
+}  // namespace
+}  // namespace apsis::engine::testing
