@@ -1,0 +1,105 @@
+#pragma once
+// Single-precision vectors and the 2D affine transform of scene objects. World positions stay near a
+// floating origin, so float is enough here; orbital code uses Double3 instead.
+#include <cmath>
+
+namespace apsis::engine {
+
+using Real = float;
+
+struct Vec2 {
+  Real x = 0, y = 0;
+  constexpr Vec2() = default;
+  constexpr Vec2(Real x_, Real y_) : x(x_), y(y_) {}
+  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+  constexpr Vec2 operator-() const { return {-x, -y}; }
+  constexpr Vec2 operator*(Real s) const { return {x * s, y * s}; }
+  constexpr Vec2 operator/(Real s) const { return {x / s, y / s}; }
+  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator*=(Real s) { x *= s; y *= s; return *this; }
+  constexpr bool operator==(const Vec2&) const = default;
+  Real Length() const { return std::sqrt(x * x + y * y); }
+  constexpr Real SqrLength() const { return x * x + y * y; }
+  Vec2 Normalized() const { Real l = Length(); return l > 0 ? *this / l : Vec2{}; }
+};
+constexpr Real Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+constexpr Real Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+struct Vec3 {
+  Real x = 0, y = 0, z = 0;
+  constexpr Vec3() = default;
+  constexpr Vec3(Real x_, Real y_, Real z_ = 0) : x(x_), y(y_), z(z_) {}
+  constexpr Vec3(Vec2 v, Real z_ = 0) : x(v.x), y(v.y), z(z_) {}
+  constexpr Vec2 xy() const { return {x, y}; }
+  constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+  constexpr Vec3 operator*(Real s) const { return {x * s, y * s, z * s}; }
+  constexpr Vec3 operator/(Real s) const { return {x / s, y / s, z / s}; }
+  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  constexpr bool operator==(const Vec3&) const = default;
+  Real Length() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+constexpr Real kDegToRad = Real(3.14159265358979323846 / 180.0);
+constexpr Real kRadToDeg = Real(180.0 / 3.14159265358979323846);
+
+// x' = m00 x + m01 y + tx, y' = m10 x + m11 y + ty, z' = sz z + tz. Rotations are about z only, so the
+// xy block and z never mix; a negative determinant means the object is mirrored.
+struct Affine {
+  Real m00 = 1, m01 = 0, m10 = 0, m11 = 1, sz = 1;
+  Vec3 t{};
+
+  static Affine FromTRS(Vec3 position, Real rotationDeg, Vec3 scale) {
+    Real r = rotationDeg * kDegToRad, c = std::cos(r), s = std::sin(r);
+    Affine a;
+    a.m00 = c * scale.x;
+    a.m01 = -s * scale.y;
+    a.m10 = s * scale.x;
+    a.m11 = c * scale.y;
+    a.sz = scale.z;
+    a.t = position;
+    return a;
+  }
+  Affine operator*(const Affine& b) const {
+    Affine r;
+    r.m00 = m00 * b.m00 + m01 * b.m10;
+    r.m01 = m00 * b.m01 + m01 * b.m11;
+    r.m10 = m10 * b.m00 + m11 * b.m10;
+    r.m11 = m10 * b.m01 + m11 * b.m11;
+    r.sz = sz * b.sz;
+    r.t = Point(b.t);
+    return r;
+  }
+  Vec3 Point(Vec3 p) const { return {m00 * p.x + m01 * p.y + t.x, m10 * p.x + m11 * p.y + t.y, sz * p.z + t.z}; }
+  Vec3 Direction(Vec3 d) const { return {m00 * d.x + m01 * d.y, m10 * d.x + m11 * d.y, sz * d.z}; }
+  Real Determinant() const { return m00 * m11 - m01 * m10; }
+  // A singular transform (zero scale) inverts to the identity of its translation rather than to NaNs.
+  Affine Inverse() const {
+    Affine r;
+    Real det = Determinant();
+    if (det != 0) {
+      Real inv = 1 / det;
+      r.m00 = m11 * inv;
+      r.m01 = -m01 * inv;
+      r.m10 = -m10 * inv;
+      r.m11 = m00 * inv;
+    }
+    r.sz = sz != 0 ? 1 / sz : 1;
+    Vec3 nt = r.Direction(t);
+    r.t = {-nt.x, -nt.y, -nt.z};
+    return r;
+  }
+  // Rotation of the x axis in degrees; with mirroring, the y scale carries the sign.
+  Real RotationDeg() const { return std::atan2(m10, m00) * kRadToDeg; }
+  Vec3 Scale() const {
+    Real sx = std::sqrt(m00 * m00 + m10 * m10);
+    Real sy = sx != 0 ? Determinant() / sx : std::sqrt(m01 * m01 + m11 * m11);
+    return {sx, sy, sz};
+  }
+};
+
+}  // namespace apsis::engine

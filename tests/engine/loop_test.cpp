@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/object.hpp"
+
+using namespace apsis::engine;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+void Log(const std::string& s) {
+  if (g_log) g_log->push_back(s);
+}
+
+struct Recorder : Behaviour {
+  explicit Recorder(std::string tag) : tag(std::move(tag)) {}
+  std::string tag;
+  void Awake() override { Log(tag + ".Awake"); }
+  void OnEnable() override { Log(tag + ".OnEnable"); }
+  void Start() override { Log(tag + ".Start"); }
+  void FixedUpdate() override { Log(tag + ".Fixed"); }
+  void Update() override { Log(tag + ".Update"); }
+  void LateUpdate() override { Log(tag + ".Late"); }
+  void EndOfFrame() override { Log(tag + ".End"); }
+  void OnDisable() override { Log(tag + ".OnDisable"); }
+  void OnDestroy() override { Log(tag + ".OnDestroy"); }
+};
+
+struct HookRecorder : EngineSystem {
+  void BeginFrame(Engine&) override { Log("sys.Begin"); }
+  void PhysicsStep(Engine&, float dt) override { Log("sys.Physics " + std::to_string(int(dt * 1000 + 0.5))); }
+  void AfterPhysicsStep(Engine&) override { Log("sys.Contacts"); }
+  void Render(Engine&) override { Log("sys.Render"); }
+  void EndFrame(Engine&) override { Log("sys.EndFrame"); }
+  void OnSceneLoaded(Engine&, const std::string& name) override { Log("sys.Loaded " + name); }
+};
+
+struct UpdateOnly : Behaviour {
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+class LoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log = &log; }
+  void TearDown() override { g_log = nullptr; }
+  std::vector<std::string> Take() {
+    auto out = std::move(log);
+    log.clear();
+    return out;
+  }
+  std::vector<std::string> log;
+  Engine engine;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LoopTest, PhasesRunInOrderWithSeveralOrNoPhysicsSteps) {
+  engine.AddSystem<HookRecorder>();
+  Node::Create("a")->AddComponent<Recorder>("a");
+  EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable"}));
+
+  // 0.045 s: two steps of 0.02 and 0.005 s carried over.
+  engine.Frame(0.045);
+  EXPECT_EQ(Take(), (Lines{"sys.Begin", "a.Start", "a.Fixed", "sys.Physics 20", "sys.Contacts", "a.Fixed",
+                           "sys.Physics 20", "sys.Contacts", "a.Update", "a.Late", "sys.Render", "a.End",
+                           "sys.EndFrame"}));
+  // 0.01 s: 0.015 s accumulated, no step.
+  engine.Frame(0.01);
+  EXPECT_EQ(Take(), (Lines{"sys.Begin", "a.Update", "a.Late", "sys.Render", "a.End", "sys.EndFrame"}));
+  // The carried 0.015 s plus 0.005 s make one step.
+  engine.Frame(0.005);
+  EXPECT_EQ(engine.stepsThisFrame(), 1);
+}
+
+TEST_F(LoopTest, StepsPerFrameAreCappedAndTheBacklogDropped) {
+  engine.SetMaxStepsPerFrame(3);
+  engine.Frame(1.0);
+  EXPECT_EQ(engine.stepsThisFrame(), 3);
+  engine.Frame(0.0);
+  EXPECT_EQ(engine.stepsThisFrame(), 0);
+}
+
+TEST_F(LoopTest, StartsFirstBehaviourStartsBeforeOthers) {
+  Node::Create("b")->AddComponent<Recorder>("b");
+  auto* ref = Node::Create("ref")->AddComponent<Recorder>("ref");
+  ref->SetStartsFirst(true);
+  Take();
+  engine.Frame(0.001);
+  Lines got = Take();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0], "ref.Start");
+  EXPECT_EQ(got[1], "b.Start");
+}
+
+TEST_F(LoopTest, InactiveAndDisabledBehavioursAreSkipped) {
+  Node* parent = Node::Create("p");
+  Node* child = Node::Create("c", parent);
+  auto* r = child->AddComponent<Recorder>("c");
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(Take(), (Lines{"c.Awake", "c.OnEnable", "c.OnDisable"}));
+  engine.Frame(0.001);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  r->SetEnabled(false);
+  EXPECT_EQ(Take(), (Lines{"c.OnEnable", "c.OnDisable"}));
+  engine.Frame(0.001);
+  EXPECT_TRUE(Take().empty());
+  r->SetEnabled(true);
+  engine.Frame(0.001);
+  EXPECT_EQ(Take(), (Lines{"c.OnEnable", "c.Start", "c.Update", "c.Late", "c.End"}));
+}
+
+TEST_F(LoopTest, AwakeWaitsForFirstActivation) {
+  Node* n = Node::Create("n");
+  n->SetActive(false);
+  n->AddComponent<Recorder>("n");
+  EXPECT_TRUE(Take().empty());
+  n->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"n.Awake", "n.OnEnable"}));
+}
+
+TEST_F(LoopTest, DestroyIsDeferredToTheEndOfTheFrameUnlessImmediate) {
+  struct Killer : Behaviour {
+    Node* victim = nullptr;
+    bool armed = false;
+    void Update() override {
+      if (!armed) return;
+      armed = false;
+      Destroy(victim);
+      Log(std::string("victim alive in Update: ") + (victim->destroyPending() ? "pending" : "no"));
+    }
+  };
+  Node* victim = Node::Create("victim");
+  victim->AddComponent<Recorder>("v");
+  Node::Create("child", victim)->AddComponent<Recorder>("vc");
+  Handle<Node> h(victim);
+  auto* killer = Node::Create("killer")->AddComponent<Killer>();
+  killer->victim = victim;
+  engine.Frame(0.001);
+  Take();
+  killer->armed = true;
+  engine.Frame(0.001);
+  Lines got = Take();
+  // Both update in this frame; the victim goes after LateUpdate, before rendering.
+  Lines want{"v.Update", "vc.Update", "victim alive in Update: pending", "v.Late", "vc.Late",
+             "v.OnDisable", "vc.OnDisable", "v.OnDestroy", "vc.OnDestroy"};
+  EXPECT_EQ(got, want);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(engine.FindRoot("victim"), nullptr);
+
+  Node* now = Node::Create("now");
+  auto* comp = now->AddComponent<Recorder>("x");
+  Handle<Recorder> hc(comp);
+  Take();
+  DestroyImmediate(comp);
+  EXPECT_EQ(Take(), (Lines{"x.OnDisable", "x.OnDestroy"}));
+  EXPECT_FALSE(hc);
+  EXPECT_EQ(now->GetComponent<Recorder>(), nullptr);
+  Handle<Node> hn(now);
+  DestroyImmediate(now);
+  EXPECT_FALSE(hn);
+}
+
+TEST_F(LoopTest, DestroyingOthersDuringAPhaseIsSafe) {
+  struct Reaper : Behaviour {
+    std::vector<Node*> victims;
+    void Update() override {
+      for (Node* v : victims) DestroyImmediate(v);
+      victims.clear();
+    }
+  };
+  auto* reaper = Node::Create("reaper")->AddComponent<Reaper>();
+  std::vector<Handle<UpdateOnly>> others;
+  for (int i = 0; i < 5; ++i) {
+    Node* n = Node::Create("n" + std::to_string(i));
+    others.emplace_back(n->AddComponent<UpdateOnly>());
+    reaper->victims.push_back(n);
+  }
+  engine.Frame(0.001);
+  for (auto& o : others) EXPECT_FALSE(o);
+  auto* late = Node::Create("late")->AddComponent<UpdateOnly>();
+  engine.Frame(0.001);
+  EXPECT_EQ(late->updates, 1);
+}
+
+TEST_F(LoopTest, SceneSwitchTakesEffectAfterTheFrameAndKeepsSurvivors) {
+  engine.AddSystem<HookRecorder>();
+  engine.RegisterScene("Menu", [] { Node::Create("menu")->AddComponent<Recorder>("menu"); });
+  engine.RegisterScene("Build", [] { Node::Create("build")->AddComponent<Recorder>("build"); });
+  engine.AddSceneLoadedListener([](const std::string& name) { Log("listener " + name); });
+  Node* keeper = Node::Create("keeper");
+  keeper->SetSurvivesSceneSwitch(true);
+  EXPECT_FALSE(engine.LoadScene("Nowhere"));
+  ASSERT_TRUE(engine.LoadScene("Menu"));
+  engine.Frame(0.001);
+  Lines got = Take();
+  Lines head(got.begin(), got.begin() + 5);
+  EXPECT_EQ(head, (Lines{"menu.Awake", "menu.OnEnable", "sys.Loaded Menu", "listener Menu", "sys.Begin"}));
+  EXPECT_EQ(engine.sceneName(), "Menu");
+
+  struct Switcher : Behaviour {
+    void Update() override { engine().LoadScene("Build"); }
+  };
+  engine.FindRoot("menu")->AddComponent<Switcher>();
+  engine.Frame(0.001);
+  got = Take();
+  // The whole frame runs in the old scene; the new one is built after it and starts next frame.
+  Lines want{"sys.Begin",    "menu.Update",       "menu.Late",     "sys.Render",     "menu.End",
+             "sys.EndFrame", "menu.OnDisable",    "menu.OnDestroy", "build.Awake",   "build.OnEnable",
+             "sys.Loaded Build", "listener Build"};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(engine.sceneName(), "Build");
+  EXPECT_EQ(engine.FindRoot("keeper"), keeper);
+  EXPECT_EQ(engine.FindRoot("menu"), nullptr);
+  engine.Frame(0.001);
+  EXPECT_EQ(Take()[1], "build.Start");
+}
+
+TEST_F(LoopTest, ScheduledCallsRunOnTheGameClockAndStopWhenPaused) {
+  int fired = 0, repeats = 0, real = 0;
+  int owner = 0;
+  engine.Invoke(&owner, "once", 0.5, [&] { ++fired; });
+  engine.Invoke(&owner, "repeat", 0.1, [&] { ++repeats; }, 0.1);
+  engine.Invoke(&owner, "real", 0.3, [&] { ++real; }, 0, Clock::Real);
+  engine.RunFrames(4, 0.1);  // t = 0.4
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(repeats, 4);
+  EXPECT_EQ(real, 1);
+
+  engine.SetTimeScale(0);
+  engine.RunFrames(10, 0.1);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(repeats, 4);
+  EXPECT_DOUBLE_EQ(engine.time(), 0.4);
+  EXPECT_EQ(engine.stepsThisFrame(), 0);
+
+  engine.SetTimeScale(1);
+  // A new call with the same key replaces the old one.
+  engine.Invoke(&owner, "once", 0.3, [&] { fired += 10; });
+  engine.RunFrames(2, 0.1);
+  EXPECT_EQ(fired, 0);
+  engine.Frame(0.1);
+  EXPECT_EQ(fired, 10);
+  EXPECT_FALSE(engine.IsInvoking(&owner, "once"));
+  EXPECT_TRUE(engine.IsInvoking(&owner, "repeat"));
+  engine.CancelInvoke(&owner, "repeat");
+  engine.Frame(0.1);
+  EXPECT_EQ(repeats, 7);
+}
+
+TEST_F(LoopTest, BehaviourInvokesEndWithTheBehaviour) {
+  struct Timed : Behaviour {
+    int* count;
+    explicit Timed(int* c) : count(c) {}
+    void Start() override { InvokeRepeating("tick", 0, 0.1, [this] { ++*count; }); }
+  };
+  int count = 0;
+  Node* n = Node::Create("t");
+  n->AddComponent<Timed>(&count);
+  engine.RunFrames(3, 0.1);
+  EXPECT_EQ(count, 3);
+  DestroyImmediate(n);
+  engine.RunFrames(3, 0.1);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(LoopTest, HeadlessRunsAreDeterministic) {
+  auto run = [] {
+    Engine e;
+    struct Integrator : Behaviour {
+      double x = 0, v = 1;
+      void FixedUpdate() override {
+        v -= 9.8 * engine().deltaTime();
+        x += v * engine().deltaTime();
+      }
+    };
+    auto* it = Node::Create("i")->AddComponent<Integrator>();
+    e.RunFrames(600, 1.0 / 60);
+    return std::pair(it->x, e.time());
+  };
+  EXPECT_EQ(run(), run());
+}
+
+}  // namespace
