@@ -1,8 +1,45 @@
 #include "planets/planet.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+
+#include "planets/asset_loader.hpp"
 
 namespace apsis {
+
+Planet::Planet(Basics basics) {
+  data.BASE_DATA.name = std::move(basics.name);
+  data.BASE_DATA.radius = basics.radius;
+  data.BASE_DATA.gravity = basics.gravity;
+  data.BASE_DATA.timewarpHeight = basics.timewarpHeight;
+  data.hasOrbitData = basics.hasOrbitData;
+  data.ORBIT_DATA.orbitHeight = basics.orbitHeight;
+}
+
+void Planet::SetupData(PlanetData definition, const HeightMaps& maps) {
+  data = std::move(definition);
+  heightmaps = &maps;
+  mass = Gravity() * Radius() * Radius();
+  if (data.hasTerrain) maxTerrainHeight = data.TERRAIN_DATA.GetMaxTerrainHeight(maps) + 100;
+}
+
+void Planet::SetupInteractions(const AssetLoader& loader) {
+  parentBody = nullptr;
+  SOI = std::numeric_limits<double>::infinity();
+  meanMotion = 0;
+  orbitalVelocity = 0;
+  if (HasOrbitData()) {
+    if (Planet* parent = loader.planets.Find(data.ORBIT_DATA.parent)) {
+      parentBody = parent;
+      double period = 2 * std::numbers::pi * std::sqrt(std::pow(OrbitHeight(), 3) / parent->mass);
+      meanMotion = -2 * std::numbers::pi / period;
+      orbitalVelocity = meanMotion * OrbitHeight();
+      SOI = OrbitHeight() * std::pow(mass / parent->mass, 0.4) * data.ORBIT_DATA.multiplierSOI;
+    }
+  }
+  satellites = GetSatellites(loader);
+}
 
 Double3 Planet::GetPosOut(double time) const {
   double angle = meanMotion * time;
@@ -19,6 +56,35 @@ Double3 Planet::GetSolarSystemPosition(double time) const {
   for (const Planet* body = this; body != nullptr; body = body->parentBody)
     if (body->HasOrbitData()) sum += body->GetPosOut(time);
   return sum;
+}
+
+int Planet::GetDepth() const {
+  int depth = 0;
+  for (const Planet* body = this; body->HasOrbitData() && body->parentBody; body = body->parentBody) ++depth;
+  return depth;
+}
+
+int Planet::GetSatelliteIndex() const {
+  if (!HasOrbitData() || !parentBody) return 0;
+  const auto& siblings = parentBody->satellites;
+  auto it = std::find(siblings.begin(), siblings.end(), this);
+  return it == siblings.end() ? 0 : static_cast<int>(it - siblings.begin());
+}
+
+std::vector<Planet*> Planet::GetSatellites(const AssetLoader& loader) const {
+  std::vector<Planet*> found;
+  // Only bodies that also found this one as their parent: a tree even when a file's name and
+  // its key differ.
+  for (Planet* body : loader.planets)
+    if (body->HasOrbitData() && body->data.ORBIT_DATA.parent == Name() && loader.planets.Find(body->data.ORBIT_DATA.parent) == this)
+      found.push_back(body);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Planet* a, const Planet* b) { return a->OrbitHeight() < b->OrbitHeight(); });
+  return found;
+}
+
+int Planet::SortByOrbitalDistance(const Planet* a, const Planet* b) {
+  return a->OrbitHeight() <= b->OrbitHeight() ? -1 : 1;
 }
 
 }  // namespace apsis

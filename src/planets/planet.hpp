@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "orbit/double3.hpp"
+#include "planets/height_map.hpp"
+#include "planets/planet_data.hpp"
 
 namespace apsis {
 
-// A celestial body at run time: gravitational parameter, place in the body tree, sphere of
-// influence and its circular orbit around the parent as a function of global time alone.
+class AssetLoader;
+
+// A celestial body at run time: its definition, gravitational parameter, place in the body tree,
+// sphere of influence and its circular orbit around the parent as a function of global time.
 class Planet {
  public:
-  // The definition values the orbital code reads. Until the body definition is attached these
-  // are plain values (tests build bodies directly); callers only use the accessors below.
+  // The few definition values the orbital code needs, for building bodies without a file.
   struct Basics {
     std::string name;
     double radius = -1;
@@ -29,30 +32,43 @@ class Planet {
   double SOI = std::numeric_limits<double>::infinity();  // +inf for the root
   double meanMotion = 0;               // rad/s; negative: bodies revolve clockwise
   double orbitalVelocity = 0;          // meanMotion * orbitHeight, m/s
+  double maxTerrainHeight = 0;         // highest terrain sample + 100 m (bodies with terrain)
   int orbitalDepth = 0;
   int satelliteIndex = 0;
+  PlanetData data;
+  // The loader's height maps, which the terrain scripts read; not owned.
+  const HeightMaps* heightmaps = nullptr;
 
   Planet() = default;
-  explicit Planet(Basics basics) : basics_(std::move(basics)) {}
+  explicit Planet(Basics basics);
 
-  const std::string& Name() const { return basics_.name; }
-  double Radius() const { return basics_.radius; }
-  double Gravity() const { return basics_.gravity; }
-  double TimewarpHeight() const { return basics_.timewarpHeight; }
-  bool HasOrbitData() const { return basics_.hasOrbitData; }
-  double OrbitHeight() const { return basics_.orbitHeight; }
+  const std::string& Name() const { return data.BASE_DATA.name; }
+  double Radius() const { return data.BASE_DATA.radius; }
+  double Gravity() const { return data.BASE_DATA.gravity; }
+  double TimewarpHeight() const { return data.BASE_DATA.timewarpHeight; }
+  bool HasOrbitData() const { return data.hasOrbitData; }
+  double OrbitHeight() const { return data.ORBIT_DATA.orbitHeight; }
+
+  // Attaches the definition: mass and, with terrain, the highest point.
+  void SetupData(PlanetData definition, const HeightMaps& maps);
+  // Links the parent (found by the loader key in `parent`) and the satellites, and derives the
+  // orbit: period, mean motion, orbital velocity, sphere of influence.
+  void SetupInteractions(const AssetLoader& loader);
 
   // Position and velocity relative to the parent's centre at global time `time`; every body
   // stands on its parent's +x axis at time 0.
   Double3 GetPosOut(double time) const;
   Double3 GetVelOut(double time) const;
-
   // Position relative to the root: the sum of GetPosOut of this body and of each ancestor with
   // an orbit.
   Double3 GetSolarSystemPosition(double time) const;
 
- private:
-  Basics basics_;
+  // Ancestors up to the first one without an orbit (a body whose parent is missing counts as a
+  // root).
+  int GetDepth() const;
+  int GetSatelliteIndex() const;
+  std::vector<Planet*> GetSatellites(const AssetLoader& loader) const;
+  static int SortByOrbitalDistance(const Planet* a, const Planet* b);
 };
 
 }  // namespace apsis

@@ -1,0 +1,231 @@
+#include "planets/asset_loader.hpp"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+
+#include "engine/files.hpp"
+#include "engine/log.hpp"
+#include "planets/planet_validation.hpp"
+
+namespace apsis {
+namespace fs = std::filesystem;
+
+AssetLoader* AssetLoader::main = nullptr;
+std::string AssetLoader::startBodyName = "Verda";
+
+namespace {
+
+std::unique_ptr<AssetLoader>& Instance() {
+  static std::unique_ptr<AssetLoader> loader;
+  return loader;
+}
+
+// Creation time where the file system keeps one, else the last change.
+long long CreationTime(const fs::path& file) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+    const auto& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+  }
+  return 0;
+}
+
+// Player folders are read oldest file first, so later additions win name clashes.
+std::vector<fs::path> FilesByDate(const fs::path& dir) {
+  auto files = engine::files::ListFiles(dir);
+  std::vector<std::pair<long long, fs::path>> dated;
+  for (auto& f : files) dated.emplace_back(CreationTime(f), std::move(f));
+  std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<fs::path> out;
+  for (auto& d : dated) out.push_back(std::move(d.second));
+  return out;
+}
+
+bool IsImageFile(const fs::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tga";
+}
+
+}  // namespace
+
+AssetLoader& AssetLoader::Initialize(bool reload) {
+  auto& loader = Instance();
+  if (loader && !reload) return *loader;
+  loader.reset();
+  main = nullptr;
+  loader = std::make_unique<AssetLoader>();
+  main = loader.get();
+  loader->LoadAssets();
+  return *loader;
+}
+
+fs::path AssetLoader::BuiltInPlanetsFolder() { return engine::files::DataDir() / "Planets"; }
+fs::path AssetLoader::BuiltInHeightMapsFolder() { return engine::files::DataDir() / "Height Maps"; }
+fs::path AssetLoader::BuiltInTexturesFolder() { return engine::files::DataDir() / "Textures"; }
+fs::path AssetLoader::PlanetDataLocation() { return engine::files::UserDir() / "Resources" / "Planet Data"; }
+fs::path AssetLoader::TextureDataLocation() { return engine::files::UserDir() / "Resources" / "Textures"; }
+
+void AssetLoader::ExportPlanets() {
+  fs::path folder = PlanetDataLocation();
+  std::error_code ec;
+  if (fs::exists(folder, ec)) return;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    engine::LogError("Could not create the planet folder {}: {}", folder.string(), ec.message());
+    return;
+  }
+  for (const fs::path& file : engine::files::ListFiles(BuiltInPlanetsFolder())) {
+    auto text = engine::files::ReadText(file);
+    if (!text || !engine::files::WriteTextAtomic(folder / (file.stem().string() + ".txt"), *text))
+      engine::LogError("Could not export the planet file {}", file.filename().string());
+  }
+}
+
+void AssetLoader::LoadAssets() {
+  LoadTextures();
+  LoadHeightMaps();
+  LoadPlanets();
+}
+
+void AssetLoader::LoadTextures() {
+  textures.clear();
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(BuiltInTexturesFolder(), ec); !ec && it != fs::end(it);
+       it.increment(ec))
+    if (it->is_regular_file(ec) && IsImageFile(it->path())) textures[it->path().stem().string()] = it->path();
+
+  fs::path player = TextureDataLocation();
+  fs::create_directories(player, ec);
+  for (const fs::path& file : FilesByDate(player)) {
+    if (!IsImageFile(file)) {
+      engine::LogInfo("Skipped the texture file {}: not an image", file.filename().string());
+      continue;
+    }
+    std::string key = file.stem().string();
+    if (textures.contains(key)) engine::LogInfo("The player texture {} replaces the built-in one", key);
+    textures[key] = file;
+  }
+}
+
+void AssetLoader::LoadHeightMaps() {
+  heightmaps.clear();
+  for (const fs::path& file : engine::files::ListFiles(BuiltInHeightMapsFolder())) {
+    std::string error = "unreadable";
+    auto text = engine::files::ReadText(file);
+    auto map = text ? HeightMap::FromJson(*text, &error) : std::nullopt;
+    if (!map) {
+      engine::LogError("Skipped the height map {}: {}", file.filename().string(), error);
+      continue;
+    }
+    heightmaps[file.stem().string()] = std::move(*map);
+  }
+}
+
+void AssetLoader::LoadPlanets() {
+  planets.clear();
+  LoadPlanetsFromFile();
+  for (Planet* planet : planets) planet->SetupInteractions(*this);
+  BreakParentCycles();
+  for (Planet* planet : planets) {
+    planet->orbitalDepth = planet->GetDepth();
+    planet->satelliteIndex = planet->GetSatelliteIndex();
+  }
+  maxOrbitalDepth = GetMaxOrbitalDepth();
+}
+
+void AssetLoader::LoadPlanetsFromFile() {
+  fs::path folder = PlanetDataLocation();
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) {
+    for (const fs::path& file : FilesByDate(folder)) {
+      std::string key = file.stem().string();
+      if (auto text = engine::files::ReadText(file))
+        LoadPlanet(key, *text);
+      else
+        engine::LogError("加载 Planet 文件时出错: {} (unreadable)", key);
+    }
+  }
+  if (!planets.empty() && planets.Contains(startBodyName)) return;
+  if (fs::is_directory(folder, ec))
+    engine::LogInfo("The planet folder lacks the start body {}; loading the built-in system as well", startBodyName);
+  for (const fs::path& file : engine::files::ListFiles(BuiltInPlanetsFolder())) {
+    std::string key = file.stem().string();
+    if (auto text = engine::files::ReadText(file))
+      LoadPlanet(key, *text);
+    else
+      engine::LogError("加载 Planet 文件时出错: {} (unreadable)", key);
+  }
+}
+
+bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view text) {
+  auto fail = [&](const std::string& why) {
+    engine::LogError("加载 Planet 文件时出错: {} ({})", planetName, why);
+    return false;
+  };
+  PlanetData data;
+  try {
+    data = PlanetData::FromJson(text);
+  } catch (const PlanetDataError& e) {
+    return fail(e.what());
+  }
+  if (auto problems = UnusableDefinition(data); !problems.empty()) return fail(problems.front().Text());
+  if (planets.Contains(planetName)) return fail("a body of this name is already loaded");
+  if (data.BASE_DATA.name != planetName)
+    engine::LogInfo("Planet file {} names its body \"{}\"; satellites find their parent by the file name",
+                    planetName, data.BASE_DATA.name);
+
+  auto planet = std::make_unique<Planet>();
+  planet->SetupData(std::move(data), heightmaps);
+  for (const auto& e : TerrainScriptErrors(planet->data, heightmaps))
+    engine::LogInfo("Planet {}: {}", planetName, e.Text());
+  planets.Add(planetName, std::move(planet));
+  return true;
+}
+
+// A parent chain that loops (A orbits B, B orbits A) would make every walk up the tree endless:
+// the first body of each loop loses its parent and becomes a root.
+void AssetLoader::BreakParentCycles() {
+  for (Planet* planet : planets) {
+    std::set<const Planet*> seen{planet};
+    for (Planet* up = planet->parentBody; up; up = up->parentBody) {
+      if (!seen.insert(up).second) {
+        Planet* cut = up;
+        Planet* parent = cut->parentBody;
+        engine::LogError("加载 Planet 文件时出错: {} (its orbit leads back to itself; it is made a root)", cut->Name());
+        std::erase(parent->satellites, cut);
+        cut->parentBody = nullptr;
+        cut->SOI = std::numeric_limits<double>::infinity();
+        cut->meanMotion = 0;
+        cut->orbitalVelocity = 0;
+        break;
+      }
+    }
+  }
+}
+
+int AssetLoader::GetMaxOrbitalDepth() const {
+  int depth = 0;
+  for (const Planet* planet : planets) depth = std::max(depth, planet->orbitalDepth);
+  return depth;
+}
+
+Planet* CasterUtility::Planet(std::string_view name) {
+  return AssetLoader::main ? AssetLoader::main->planets.Find(name) : nullptr;
+}
+
+const fs::path* CasterUtility::ToTexture(std::string_view name) {
+  if (!AssetLoader::main) return nullptr;
+  auto it = AssetLoader::main->textures.find(name);
+  return it == AssetLoader::main->textures.end() ? nullptr : &it->second;
+}
+
+const HeightMap* CasterUtility::ToHeightmap(std::string_view name) {
+  if (!AssetLoader::main) return nullptr;
+  auto it = AssetLoader::main->heightmaps.find(name);
+  return it == AssetLoader::main->heightmaps.end() ? nullptr : &it->second;
+}
+
+}  // namespace apsis

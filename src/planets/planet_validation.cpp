@@ -1,0 +1,288 @@
+#include "planets/planet_validation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/files.hpp"
+#include "planets/asset_loader.hpp"
+#include "planets/shape_script.hpp"
+
+namespace apsis {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMarker = "\xE2\x97\x8F";
+const std::set<std::string, std::less<>> kSections{"BASE_DATA",   "ATMOSPHERE_DATA", "FRONT_LAYER",
+                                                   "TERRAIN_DATA", "ORBIT_DATA",      "POST_PROCESSING"};
+
+std::string Number(double v) {
+  std::string s = std::to_string(v);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.ends_with('.')) s.pop_back();
+  return s;
+}
+
+// Marker names as written: the pieces at odd positions of the text split at every circle.
+std::vector<std::string_view> MarkerNames(std::string_view text) {
+  std::vector<std::string_view> names;
+  size_t start = 0;
+  bool name = false;
+  for (;;) {
+    size_t at = text.find(kMarker, start);
+    std::string_view piece = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+    if (name) names.push_back(piece);
+    if (at == std::string_view::npos) break;
+    name = !name;
+    start = at + kMarker.size();
+  }
+  return names;
+}
+
+std::string Trimmed(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+template <typename Keys, typename Pos>
+bool Increasing(const Keys& keys, Pos pos) {
+  for (size_t i = 1; i < keys.size(); ++i)
+    if (pos(keys[i]) < pos(keys[i - 1])) return false;
+  return true;
+}
+
+void CheckValues(const PlanetData& d, std::vector<PlanetProblem>& out) {
+  auto add = [&](const char* section, std::string message) { out.push_back({"", section, std::move(message)}); };
+  const auto& b = d.BASE_DATA;
+  if (b.name.empty()) add("BASE_DATA", "name is missing");
+  if (b.timewarpHeight < 0) add("BASE_DATA", "timewarpHeight is missing or negative");
+  if (b.mapResolution < 3) add("BASE_DATA", "mapResolution must be at least 3");
+  if (b.hideNameMultiplier <= 0) add("BASE_DATA", "hideNameMultiplier must be above 0");
+
+  if (d.hasAtmosphere) {
+    const auto& a = d.ATMOSPHERE_DATA;
+    if (a.PHYSICS.height <= 0) add("ATMOSPHERE_DATA", "PHYSICS.height must be above 0");
+    if (a.PHYSICS.density < 0) add("ATMOSPHERE_DATA", "PHYSICS.density is missing or negative");
+    if (a.PHYSICS.curve < 0) add("ATMOSPHERE_DATA", "PHYSICS.curve is missing or negative");
+    if (a.GRADIENT.gradientHeight <= 0) add("ATMOSPHERE_DATA", "GRADIENT.gradientHeight must be above 0");
+    if (a.CLOUDS.height <= 0) add("ATMOSPHERE_DATA", "CLOUDS.height must be above 0");
+    if (!Increasing(a.FOG.keys, [](const auto& k) { return k.distance; }))
+      add("ATMOSPHERE_DATA", "FOG.keys must be in increasing distance");
+  }
+  if (d.hasTerrain) {
+    const auto& t = d.TERRAIN_DATA;
+    const auto& tex = t.TERRAIN_TEXTURE_DATA;
+    if (t.DETAIL_LEVELS.size() < 2) add("TERRAIN_DATA", "DETAIL_LEVELS needs at least two levels");
+    for (size_t i = 0; i < t.DETAIL_LEVELS.size(); ++i)
+      if (t.DETAIL_LEVELS[i].verticeSize <= 0)
+        add("TERRAIN_DATA", "DETAIL_LEVELS[" + std::to_string(i) + "].verticeSize must be above 0");
+    auto size = [&](const char* name, const MyVector2& v) {
+      if (v.x <= 0 || v.y <= 0) add("TERRAIN_DATA", std::string(name) + " must be above 0 in x and y");
+    };
+    size("surfaceTextureSizeA", tex.surfaceTextureSizeA);
+    size("surfaceTextureSizeB", tex.surfaceTextureSizeB);
+    size("terrainTextureSize", tex.terrainTextureSize);
+    if (tex.surfaceLayerSize <= 0) add("TERRAIN_DATA", "surfaceLayerSize must be above 0");
+    if (tex.shadowHeight <= 0) add("TERRAIN_DATA", "shadowHeight must be above 0");
+  }
+  if (d.hasOrbitData) {
+    const auto& o = d.ORBIT_DATA;
+    if (o.parent.empty()) add("ORBIT_DATA", "parent is missing");
+    if (o.multiplierSOI <= 0) add("ORBIT_DATA", "multiplierSOI must be above 0");
+    if (o.orbitLineResolution < 3) add("ORBIT_DATA", "orbitLineResolution must be at least 3");
+  }
+  if (d.hasPostProcessing) {
+    if (d.POST_PROCESSING.keys.empty()) add("POST_PROCESSING", "keys must hold at least one key");
+    if (!Increasing(d.POST_PROCESSING.keys, [](const auto& k) { return k.height; }))
+      add("POST_PROCESSING", "keys must be in increasing height");
+  }
+}
+
+std::vector<fs::path> PlanetFilesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const fs::path& f : engine::files::ListFiles(folder))
+    if (LooksLikePlanetFile(f)) files.push_back(f);
+  return files;
+}
+
+std::vector<std::string> Stems(const std::vector<fs::path>& files) {
+  std::vector<std::string> out;
+  for (const auto& f : files) out.push_back(f.stem().string());
+  return out;
+}
+
+// One set of files that load together: each file on its own, then loops among their parents.
+int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>& known, const HeightMaps& maps,
+             const std::function<void(const std::string&)>& report) {
+  int count = 0;
+  std::map<std::string, std::string> parents;
+  for (const fs::path& file : files) {
+    std::string key = file.stem().string();
+    auto text = engine::files::ReadText(file);
+    std::vector<PlanetProblem> problems;
+    if (!text) {
+      problems.push_back({"", "", "cannot be read"});
+    } else {
+      problems = ValidatePlanetText(key, *text, maps, known);
+      try {
+        PlanetData d = PlanetData::FromJson(*text);
+        if (d.hasOrbitData) parents[key] = d.ORBIT_DATA.parent;
+      } catch (const PlanetDataError&) {
+      }
+    }
+    for (auto& p : problems) {
+      p.file = file.string();
+      report(p.Text());
+      ++count;
+    }
+  }
+  for (const auto& [key, parent] : parents) {
+    std::set<std::string> seen{key};
+    for (auto it = parents.find(parent); it != parents.end(); it = parents.find(it->second)) {
+      if (it->first == key) {
+        report(PlanetProblem{key, "ORBIT_DATA", "the chain of parents leads back to this body"}.Text());
+        ++count;
+        break;
+      }
+      if (!seen.insert(it->first).second) break;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string PlanetProblem::Text() const {
+  std::string s;
+  if (!file.empty()) s += file + ": ";
+  if (!section.empty()) s += section + ": ";
+  return s + message;
+}
+
+std::vector<PlanetProblem> UnusableDefinition(const PlanetData& d) {
+  std::vector<PlanetProblem> out;
+  const auto& b = d.BASE_DATA;
+  if (!(b.radius > 0)) out.push_back({"", "BASE_DATA", "radius must be above 0 (is " + Number(b.radius) + ")"});
+  if (!(b.gravity > 0)) out.push_back({"", "BASE_DATA", "gravity must be above 0 (is " + Number(b.gravity) + ")"});
+  if (d.hasOrbitData && !(d.ORBIT_DATA.orbitHeight > 0))
+    out.push_back({"", "ORBIT_DATA", "orbitHeight must be above 0 (is " + Number(d.ORBIT_DATA.orbitHeight) + ")"});
+  return out;
+}
+
+std::vector<PlanetProblem> TerrainScriptErrors(const PlanetData& d, const HeightMaps& heightmaps) {
+  std::vector<PlanetProblem> out;
+  if (!d.hasTerrain) return out;
+  auto check = [&](const char* name, const std::vector<std::string>& script) {
+    std::vector<ShapeScript::Error> errors;
+    ShapeScript::GetTerrainSamples(0, 0.125, 8, script, heightmaps, &errors);
+    for (const auto& e : errors)
+      out.push_back({"", "TERRAIN_DATA",
+                     std::string(name) + " statement " + std::to_string(e.statement) + " \"" + e.text +
+                         "\" is skipped: " + e.message});
+  };
+  check("terrainFromula", d.TERRAIN_DATA.terrainFromula);
+  check("textureFormula", d.TERRAIN_DATA.textureFormula);
+  return out;
+}
+
+std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::string_view text,
+                                              const HeightMaps& heightmaps,
+                                              const std::vector<std::string>& knownBodies) {
+  std::vector<PlanetProblem> out;
+  auto names = MarkerNames(text);
+  bool hasBase = false;
+  std::set<std::string_view> seen;
+  for (std::string_view name : names) {
+    if (name == "BASE_DATA") hasBase = true;
+    if (kSections.contains(name)) {
+      if (!seen.insert(name).second)
+        out.push_back({"", std::string(name), "the section appears twice; only the first is read"});
+    } else if (std::string trimmed = Trimmed(name); kSections.contains(trimmed)) {
+      out.push_back({"", trimmed, "the marker has spaces around the name and is not recognised"});
+    } else {
+      out.push_back({"", "", "unknown section marker \"" + std::string(name) + "\""});
+    }
+  }
+  if (!hasBase) out.push_back({"", "BASE_DATA", "the section is missing"});
+
+  PlanetData d;
+  try {
+    d = PlanetData::FromJson(text);
+  } catch (const PlanetDataError& e) {
+    out.push_back({"", "", e.what()});
+    return out;
+  }
+  if (!hasBase) return out;
+  for (auto& p : UnusableDefinition(d)) out.push_back(std::move(p));
+  CheckValues(d, out);
+  if (!d.BASE_DATA.name.empty() && d.BASE_DATA.name != key)
+    out.push_back({"", "BASE_DATA", "name \"" + d.BASE_DATA.name + "\" differs from the file name \"" + key + "\""});
+  if (d.hasOrbitData && !d.ORBIT_DATA.parent.empty()) {
+    if (d.ORBIT_DATA.parent == key)
+      out.push_back({"", "ORBIT_DATA", "the body names itself as its parent"});
+    else if (std::find(knownBodies.begin(), knownBodies.end(), d.ORBIT_DATA.parent) == knownBodies.end())
+      out.push_back({"", "ORBIT_DATA", "unknown parent \"" + d.ORBIT_DATA.parent + "\""});
+  }
+  for (auto& p : TerrainScriptErrors(d, heightmaps)) out.push_back(std::move(p));
+  return out;
+}
+
+bool LooksLikePlanetFile(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  std::string folder = file.parent_path().filename().string();
+  if (folder == "Planets" || folder == "Planet Data") return true;
+  if (fs::file_size(file, ec) > (8u << 20)) return false;
+  auto text = engine::files::ReadText(file);
+  return text && text->find(kMarker) != std::string::npos;
+}
+
+int ValidatePlanets(const std::vector<fs::path>& paths, const std::function<void(const std::string&)>& report) {
+  AssetLoader scratch;
+  scratch.LoadHeightMaps();
+  const HeightMaps& maps = scratch.heightmaps;
+  auto builtIn = engine::files::ListFiles(AssetLoader::BuiltInPlanetsFolder());
+  auto builtInKeys = Stems(builtIn);
+
+  if (paths.empty()) {
+    int count = 0;
+    if (builtIn.empty()) {
+      report(AssetLoader::BuiltInPlanetsFolder().string() + ": no planet files");
+      ++count;
+    } else if (std::find(builtInKeys.begin(), builtInKeys.end(), AssetLoader::startBodyName) == builtInKeys.end()) {
+      report(AssetLoader::BuiltInPlanetsFolder().string() + ": the start body " + AssetLoader::startBodyName +
+             " is missing");
+      ++count;
+    }
+    count += CheckSet(builtIn, builtInKeys, maps, report);
+    auto player = engine::files::ListFiles(AssetLoader::PlanetDataLocation());
+    auto known = Stems(player);
+    // Without the start body the game loads the shipped system beside the player's bodies.
+    if (std::find(known.begin(), known.end(), AssetLoader::startBodyName) == known.end())
+      known.insert(known.end(), builtInKeys.begin(), builtInKeys.end());
+    count += CheckSet(player, known, maps, report);
+    return count;
+  }
+
+  std::vector<fs::path> files;
+  std::vector<std::string> known = builtInKeys;
+  for (const fs::path& path : paths) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+      for (auto& f : PlanetFilesIn(path)) files.push_back(f);
+    } else if (LooksLikePlanetFile(path)) {
+      files.push_back(path);
+    }
+  }
+  for (const auto& f : files) {
+    known.push_back(f.stem().string());
+    for (const auto& sibling : engine::files::ListFiles(f.parent_path())) known.push_back(sibling.stem().string());
+  }
+  return CheckSet(files, known, maps, report);
+}
+
+}  // namespace apsis

@@ -1,0 +1,43 @@
+#pragma once
+// Checks of planet definitions: the few faults that make a body unusable (the loader skips such
+// files) and the full list that `apsis validate` reports to modders.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "planets/height_map.hpp"
+#include "planets/planet_data.hpp"
+
+namespace apsis {
+
+struct PlanetProblem {
+  std::string file;     // empty when not tied to a file
+  std::string section;  // BASE_DATA, ORBIT_DATA, ... or empty for the whole file
+  std::string message;
+  // "file: section: message", leaving out what is empty.
+  std::string Text() const;
+};
+
+// Values without which the orbit or the surface cannot be computed (a body with no size or
+// gravity, an orbit of no height): such a definition is not loaded.
+std::vector<PlanetProblem> UnusableDefinition(const PlanetData& data);
+
+// Statements of the height and texture scripts that would be skipped.
+std::vector<PlanetProblem> TerrainScriptErrors(const PlanetData& data, const HeightMaps& heightmaps);
+
+// Every problem of one planet file's text; `knownBodies` are the keys a parent may name.
+std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::string_view text,
+                                              const HeightMaps& heightmaps,
+                                              const std::vector<std::string>& knownBodies);
+
+// A text that is plausibly meant as a planet file: it carries a section marker.
+bool LooksLikePlanetFile(const std::filesystem::path& file);
+
+// With no paths: the shipped planet folder and the player's. With paths: the planet files among
+// them (folders are searched). Reports one line per problem; returns the number of problems.
+int ValidatePlanets(const std::vector<std::filesystem::path>& paths,
+                    const std::function<void(const std::string&)>& report);
+
+}  // namespace apsis
