@@ -1,0 +1,130 @@
+#include "planets/asset_loader.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "planet_test_support.hpp"
+
+namespace apsis {
+namespace {
+
+using testing::BodyText;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+class Loader : public testing::PlanetFolders {
+ protected:
+  void SetUp() override {
+    PlanetFolders::SetUp();
+    AssetLoader::startBodyName = "Home";
+    Write(BuiltIn("Sun"), BodyText("Sun", 1e6, 100));
+    Write(BuiltIn("Home"), BodyText("Home", 1000, 10, "Sun", 1e8));
+    Write(BuiltIn("Moon"), BodyText("Moon", 100, 1, "Home", 1e5));
+    Write(root / "data" / "Height Maps" / "Bump.txt", "{\"points\": [0, 1, 0]}");
+    Write(root / "data" / "Height Maps" / "Broken.txt", "{\"points\": [0]}");
+  }
+  bool Logged(const std::string& part) const {
+    return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  }
+};
+
+TEST_F(Loader, FirstStartLoadsBuiltInsThenExportsThem) {
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home", "Moon"));
+  EXPECT_TRUE(loader.heightmaps.contains("Bump"));
+  EXPECT_FALSE(loader.heightmaps.contains("Broken"));
+  EXPECT_TRUE(Logged("Broken"));
+
+  AssetLoader::ExportPlanets();
+  EXPECT_EQ(engine::files::ReadText(Player("Home")), engine::files::ReadText(BuiltIn("Home")));
+  // Later edits are never overwritten.
+  Write(Player("Home"), BodyText("Home", 2000, 10, "Sun", 1e8));
+  AssetLoader::ExportPlanets();
+  AssetLoader again;
+  again.LoadAssets();
+  EXPECT_EQ(again.planets.Find("Home")->Radius(), 2000);
+}
+
+TEST_F(Loader, PlayerFolderWithTheStartBodyIsUsedAlone) {
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), BodyText("Home", 1500, 10, "Sun", 1e8));
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), ElementsAre("Sun", "Home"));
+  EXPECT_EQ(loader.planets.Find("Home")->Radius(), 1500);
+}
+
+TEST_F(Loader, WithoutTheStartBodyTheBuiltInsAreAdded) {
+  Write(Player("Sun"), BodyText("Sun", 5e5, 100));  // takes the built-in name first
+  Write(Player("Extra"), BodyText("Extra", 50, 1, "Sun", 3e8));
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Extra", "Home", "Moon"));
+  EXPECT_EQ(loader.planets.Find("Sun")->Radius(), 5e5);
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Sun"));
+  EXPECT_EQ(loader.planets.Find("Home")->parentBody, loader.planets.Find("Sun"));
+}
+
+TEST_F(Loader, BrokenPlayerFilesAreReportedAndSkipped) {
+  const std::string good = BodyText("Home", 1500, 10, "Sun", 1e8);
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"Empty", ""},
+      {"Truncated", good.substr(0, good.size() / 2)},
+      {"Binary", std::string("\0\xff\xfe\x01", 4)},
+      {"HalfMarker", "\xE2\x97"},
+      {"OnlyMarker", "\xE2\x97\x8F"},
+      {"NoBody", "\xE2\x97\x8F" "BASE_DATA" "\xE2\x97\x8F"},
+      {"Array", "\xE2\x97\x8F" "BASE_DATA" "\xE2\x97\x8F[]"},
+      {"Deep", "\xE2\x97\x8F" "BASE_DATA" "\xE2\x97\x8F" + std::string(100000, '[')},
+      {"NoSize", "\xE2\x97\x8F" "BASE_DATA" "\xE2\x97\x8F{\"name\": \"NoSize\"}"},
+      {"ZeroOrbit", BodyText("ZeroOrbit", 10, 1, "Sun", 0)},
+      {"BadOrbit", BodyText("BadOrbit", 10, 1) + "\xE2\x97\x8F" "ORBIT_DATA" "\xE2\x97\x8F{"},
+  };
+  for (const auto& c : cases) Write(Player(c.name), c.text);
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), good);
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
+  for (const auto& c : cases) EXPECT_TRUE(Logged(std::string("加载 Planet 文件时出错: ") + c.name)) << c.name;
+}
+
+TEST_F(Loader, BrokenStartBodyFallsBackToTheBuiltInSystem) {
+  Write(Player("Home"), "\xE2\x97\x8F" "BASE_DATA" "\xE2\x97\x8F{\"radius\": ");
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home", "Moon"));
+  EXPECT_EQ(loader.planets.Find("Home")->Radius(), 1000);
+}
+
+TEST_F(Loader, InitializeLoadsOnceUnlessAskedToReload) {
+  AssetLoader& first = AssetLoader::Initialize(false);
+  EXPECT_EQ(AssetLoader::main, &first);
+  EXPECT_EQ(CasterUtility::Planet("Home"), first.planets.Find("Home"));
+  EXPECT_EQ(CasterUtility::Planet("Nope"), nullptr);
+  EXPECT_NE(CasterUtility::ToHeightmap("Bump"), nullptr);
+  Write(BuiltIn("Late"), BodyText("Late", 10, 1, "Sun", 5e8));
+  EXPECT_EQ(AssetLoader::Initialize(false).planets.Find("Late"), nullptr);
+  EXPECT_NE(AssetLoader::Initialize(true).planets.Find("Late"), nullptr);
+}
+
+TEST_F(Loader, PlayerTexturesJoinTheBuiltInOnes) {
+  Write(root / "data" / "Textures" / "Rock.png", "png");
+  Write(root / "data" / "Textures" / "Sub" / "Soil.png", "png");
+  Write(root / "user" / "Resources" / "Textures" / "Rock.png", "mine");
+  Write(root / "user" / "Resources" / "Textures" / "notes.txt", "text");
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_EQ(loader.textures.size(), 2u);
+  EXPECT_EQ(loader.textures.at("Rock"), root / "user" / "Resources" / "Textures" / "Rock.png");
+  EXPECT_TRUE(loader.textures.contains("Soil"));
+}
+
+}  // namespace
+}  // namespace apsis
