@@ -1,0 +1,251 @@
+#include "engine/input/input.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace apsis::engine {
+
+namespace {
+bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+}  // namespace
+
+Input& Input::Main() {
+  static Input input;
+  return input;
+}
+
+Input::Input() {
+  touches_.reserve(kMaxTouches);
+  held_.reserve(32);
+  pressed_.reserve(32);
+  released_.reserve(32);
+  text_.reserve(64);
+}
+
+void Input::SetScreen(int pixelWidth, int pixelHeight, float pixelsPerPointX, float pixelsPerPointY) {
+  screenWidth_ = std::max(pixelWidth, 1);
+  screenHeight_ = std::max(pixelHeight, 1);
+  pointScaleX_ = pixelsPerPointX > 0 ? pixelsPerPointX : 1;
+  pointScaleY_ = pixelsPerPointY > 0 ? pixelsPerPointY : 1;
+}
+
+void Input::BeginFrame() {
+  // Touches that ended last frame leave; their slots become free.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [this](const Touch& t) {
+                                  if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return false;
+                                  slots_[t.fingerId] = Slot{};
+                                  return true;
+                                }),
+                 touches_.end());
+  for (Touch& t : touches_) {
+    Slot& s = slots_[t.fingerId];
+    s.lastPosition = t.position;
+    t.deltaPosition = {};
+    if (s.endPending) {
+      // Lifted in the frame it began: the end shows now.
+      s.endPending = false;
+      t.deltaPosition = s.pendingPosition - t.position;
+      t.position = s.pendingPosition;
+      t.phase = TouchPhase::Ended;
+    } else {
+      t.phase = TouchPhase::Stationary;
+    }
+  }
+  pressed_.clear();
+  released_.clear();
+  text_.clear();
+  scroll_ = {};
+}
+
+Touch* Input::FindTouch(int slot) {
+  for (Touch& t : touches_)
+    if (t.fingerId == slot) return &t;
+  return nullptr;
+}
+
+int Input::FindSlot(int64_t sdlFinger, bool mouse) const {
+  for (int i = 0; i < kMaxTouches; ++i)
+    if (slots_[i].used && slots_[i].mouse == mouse && (mouse || slots_[i].sdlFinger == sdlFinger)) return i;
+  return -1;
+}
+
+void Input::Begin(int64_t sdlFinger, bool mouse, Vec2 pos) {
+  if (FindSlot(sdlFinger, mouse) >= 0) return;
+  int slot = -1;
+  if (mouse) {
+    if (!slots_[0].used) slot = 0;
+  } else {
+    for (int i = 0; i < kMaxTouches && slot < 0; ++i)
+      if (!slots_[i].used) slot = i;
+  }
+  if (slot < 0) return;  // more fingers than slots: the extra ones are ignored
+  Slot& s = slots_[slot];
+  s = Slot{};
+  s.used = true;
+  s.sdlFinger = sdlFinger;
+  s.mouse = mouse;
+  s.lastPosition = pos;
+  touches_.push_back({slot, TouchPhase::Began, pos, {}});
+}
+
+void Input::Move(int slot, Vec2 pos) {
+  Touch* t = FindTouch(slot);
+  if (!t) return;
+  Slot& s = slots_[slot];
+  if (s.endPending) {
+    s.pendingPosition = pos;
+    return;
+  }
+  if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) return;
+  t->position = pos;
+  t->deltaPosition = pos - s.lastPosition;
+  if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+}
+
+void Input::End(int slot, Vec2 pos) {
+  Touch* t = FindTouch(slot);
+  if (!t) return;
+  Slot& s = slots_[slot];
+  if (t->phase == TouchPhase::Began) {
+    s.endPending = true;
+    s.pendingPosition = pos;
+    return;
+  }
+  if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) return;
+  t->position = pos;
+  t->deltaPosition = pos - s.lastPosition;
+  t->phase = TouchPhase::Ended;
+}
+
+void Input::CancelAllTouches() {
+  for (Touch& t : touches_) {
+    slots_[t.fingerId].endPending = false;
+    t.phase = TouchPhase::Canceled;
+  }
+}
+
+Vec2 Input::FingerToPixels(float x, float y) const {
+  return {x * static_cast<float>(screenWidth_), (1.0f - y) * static_cast<float>(screenHeight_)};
+}
+
+Vec2 Input::MouseToPixels(int x, int y) const {
+  return {static_cast<float>(x) * pointScaleX_, static_cast<float>(screenHeight_) - static_cast<float>(y) * pointScaleY_};
+}
+
+void Input::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+      Begin(static_cast<int64_t>(e.tfinger.fingerId), false, FingerToPixels(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION: {
+      const int slot = FindSlot(static_cast<int64_t>(e.tfinger.fingerId), false);
+      if (slot >= 0) Move(slot, FingerToPixels(e.tfinger.x, e.tfinger.y));
+      break;
+    }
+    case SDL_FINGERUP: {
+      const int slot = FindSlot(static_cast<int64_t>(e.tfinger.fingerId), false);
+      if (slot >= 0) End(slot, FingerToPixels(e.tfinger.x, e.tfinger.y));
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;  // already seen as a finger
+      mouse_ = MouseToPixels(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) Begin(0, true, mouse_);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = MouseToPixels(e.motion.x, e.motion.y);
+      if (int slot = FindSlot(0, true); slot >= 0) Move(slot, mouse_);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      mouse_ = MouseToPixels(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT)
+        if (int slot = FindSlot(0, true); slot >= 0) End(slot, mouse_);
+      break;
+    case SDL_MOUSEWHEEL: {
+      const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      scroll_.x += e.wheel.preciseX * sign;
+      scroll_.y += e.wheel.preciseY * sign;
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (!Contains(held_, e.key.keysym.sym)) held_.push_back(e.key.keysym.sym);
+      pressed_.push_back(e.key.keysym.sym);
+      break;
+    case SDL_KEYUP:
+      held_.erase(std::remove(held_.begin(), held_.end(), e.key.keysym.sym), held_.end());
+      released_.push_back(e.key.keysym.sym);
+      break;
+    case SDL_TEXTINPUT:
+      text_ += e.text.text;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        CancelAllTouches();
+        for (KeyCode k : held_) released_.push_back(k);
+        held_.clear();
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) {
+          int pw = 0, ph = 0, ww = 0, wh = 0;
+          SDL_GL_GetDrawableSize(w, &pw, &ph);
+          SDL_GetWindowSize(w, &ww, &wh);
+          SetScreen(pw, ph, ww > 0 ? static_cast<float>(pw) / ww : 1, wh > 0 ? static_cast<float>(ph) / wh : 1);
+        }
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      CancelAllTouches();
+      break;
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Input::Poll() {
+  BeginFrame();
+  if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+bool Input::GetKey(KeyCode key) const { return Contains(held_, key); }
+bool Input::GetKeyDown(KeyCode key) const { return Contains(pressed_, key); }
+bool Input::GetKeyUp(KeyCode key) const { return Contains(released_, key); }
+
+float Input::GetAxisRaw(std::string_view axis) const {
+  float v = 0;
+  if (axis == "Horizontal") {
+    if (GetKey(keys::kRight) || GetKey('d')) v += 1;
+    if (GetKey(keys::kLeft) || GetKey('a')) v -= 1;
+  } else if (axis == "Vertical") {
+    if (GetKey(keys::kUp) || GetKey('w')) v += 1;
+    if (GetKey(keys::kDown) || GetKey('s')) v -= 1;
+  }
+  return v;
+}
+
+void Input::StartTextInput() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
+}
+
+void Input::StopTextInput() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
+
+KeyCode KeyFromName(std::string_view name) {
+  if (name.empty()) return keys::kNone;
+  std::string n(name);
+  const SDL_Keycode k = SDL_GetKeyFromName(n.c_str());
+  return k == SDLK_UNKNOWN ? keys::kNone : static_cast<KeyCode>(k);
+}
+
+}  // namespace apsis::engine

@@ -1,0 +1,101 @@
+#pragma once
+// Touches, mouse, wheel and keyboard of one frame. Fingers take the lowest free slot 0-4 and keep
+// it until they lift; the mouse's left button is finger 0. Pixel positions have y up from the
+// bottom left of the window. A touch that begins and ends within one frame still shows "began" in
+// that frame and "ended" in the next.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/input/keys.hpp"
+#include "engine/render/math.hpp"
+
+union SDL_Event;
+
+namespace apsis::engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;  // slot 0-4
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;       // pixels
+  Vec2 deltaPosition;  // since the previous frame
+};
+
+class Input {
+ public:
+  static constexpr int kMaxTouches = 5;
+
+  // The input of the running game.
+  static Input& Main();
+  Input();
+
+  // Window size in pixels and pixels per screen point (high-DPI), for converting positions.
+  void SetScreen(int pixelWidth, int pixelHeight, float pixelsPerPointX = 1, float pixelsPerPointY = 1);
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+
+  // Start of a frame: settles last frame's phases and clears per-frame state.
+  void BeginFrame();
+  void HandleEvent(const SDL_Event& event);
+  // BeginFrame, then every pending SDL event.
+  void Poll();
+
+  // Current touches in the order they began.
+  std::span<const Touch> touches() const { return {touches_.data(), touches_.size()}; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  // Vertical wheel movement this frame (positive away from the player).
+  Vec2 mouseScrollDelta() const { return scroll_; }
+  // Mouse position in pixels (also without a button held).
+  Vec2 mousePosition() const { return mouse_; }
+
+  bool GetKey(KeyCode key) const;
+  bool GetKeyDown(KeyCode key) const;
+  bool GetKeyUp(KeyCode key) const;
+  // -1, 0 or 1 from the arrow keys and WASD: "Horizontal" or "Vertical".
+  float GetAxisRaw(std::string_view axis) const;
+
+  // Text typed this frame (UTF-8), while text input is on.
+  const std::string& inputString() const { return text_; }
+  void StartTextInput();
+  void StopTextInput();
+
+  bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }
+
+  // Ends every touch as cancelled (focus lost, app sent to the background).
+  void CancelAllTouches();
+
+ private:
+  struct Slot {
+    bool used = false;
+    int64_t sdlFinger = 0;
+    bool mouse = false;
+    bool endPending = false;
+    Vec2 pendingPosition;
+    Vec2 lastPosition;
+  };
+  Touch* FindTouch(int slot);
+  int FindSlot(int64_t sdlFinger, bool mouse) const;
+  void Begin(int64_t sdlFinger, bool mouse, Vec2 pos);
+  void Move(int slot, Vec2 pos);
+  void End(int slot, Vec2 pos);
+  Vec2 FingerToPixels(float x, float y) const;
+  Vec2 MouseToPixels(int x, int y) const;
+
+  std::vector<Touch> touches_;
+  Slot slots_[kMaxTouches];
+  std::vector<KeyCode> held_, pressed_, released_;
+  std::string text_;
+  Vec2 scroll_;
+  Vec2 mouse_;
+  int screenWidth_ = 1;
+  int screenHeight_ = 1;
+  float pointScaleX_ = 1;
+  float pointScaleY_ = 1;
+  bool quit_ = false;
+};
+
+}  // namespace apsis::engine
