@@ -1,9 +1,10 @@
 #include "save/object_path.hpp"
 
-#include <algorithm>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "engine/files.hpp"
@@ -18,8 +19,7 @@ namespace {
 // records no birth time.
 long long CreationTime(const std::string& file) {
   struct statx stx {};
-  if (::statx(AT_FDCWD, file.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME, &stx) != 0)
-    return 0;
+  if (::statx(AT_FDCWD, file.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME, &stx) != 0) return 0;
   const struct statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
   return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
@@ -65,9 +65,7 @@ std::vector<std::string> ObjectPath::IndexedPath() const {
   return out;
 }
 
-bool ObjectPath::IsTheoreticalFile() const {
-  return IndexedPath().back().find('.') != std::string::npos;
-}
+bool ObjectPath::IsTheoreticalFile() const { return IndexedPath().back().find('.') != std::string::npos; }
 
 bool ObjectPath::PathExists() const {
   std::error_code ec;

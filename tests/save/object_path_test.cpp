@@ -1,3 +1,5 @@
+#include "save/object_path.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include "engine/json.hpp"
 #include "save/object_file.hpp"
 #include "save/object_file_utility.hpp"
-#include "save/object_path.hpp"
 #include "save/saving_paths.hpp"
 #include "temp_user_dir.hpp"
 
@@ -44,11 +45,8 @@ TEST(ObjectPathTest, ElementsExtensionsAndJoining) {
     bool file;
     std::string ext;
   } cases[] = {
-      {"folder/rocket.bp", true, "bp"},
-      {"folder/rocket", false, ""},
-      {"folder.d/rocket", false, ""},
-      {"a/b.tar.gz", true, "gz"},
-      {"a/trailing.", true, ""},
+      {"folder/rocket.bp", true, "bp"}, {"folder/rocket", false, ""}, {"folder.d/rocket", false, ""},
+      {"a/b.tar.gz", true, "gz"},       {"a/trailing.", true, ""},
   };
   for (const Case& c : cases) {
     ObjectPath p(false, c.path);

@@ -14,9 +14,8 @@ class TempUserDir : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          (std::string("apsis_save_") + info->test_suite_name() + "_" + info->name() + "_" +
-           std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() / (std::string("apsis_save_") + info->test_suite_name() +
+                                                    "_" + info->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::files::SetUserDir(dir);

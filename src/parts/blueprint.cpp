@@ -1,0 +1,122 @@
+#include "parts/blueprint.hpp"
+
+#include "engine/json.hpp"
+#include "engine/log.hpp"
+#include "save/object_file.hpp"
+#include "save/object_file_utility.hpp"
+#include "save/saving_paths.hpp"
+#include "save/strict_json.hpp"
+
+namespace apsis {
+namespace {
+
+// The file of a stored name, or nothing when the name could reach outside the blueprint folder.
+// Names come from the folder listing, but the caller may pass on anything a player typed.
+std::optional<ObjectFile> BlueprintFile(const std::string& name) {
+  if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) {
+    engine::LogError("Refused blueprint name with a path in it: {}", name);
+    return std::nullopt;
+  }
+  return Saving::BlueprintLocation().ToFile(name + "." + Blueprint::kExtension, false);
+}
+
+}  // namespace
+
+engine::Json Blueprint::ToJson() const {
+  engine::Json j = engine::Json::object();
+  j["saveName"] = saveName;
+  j["cameraPosition"] =
+      engine::JsonVec3(engine::JsonFloat(cameraPosition.x), engine::JsonFloat(cameraPosition.y),
+                       engine::JsonFloat(cameraPosition.z));
+  engine::Json list = engine::Json::array();
+  for (const PlacedPartSave& part : parts) list.push_back(part.ToJson());
+  j["parts"] = std::move(list);
+  j["rotation"] = rotation;
+  return j;
+}
+
+std::string Blueprint::ToText(bool indented) const { return engine::DumpJson(ToJson(), indented); }
+
+std::optional<Blueprint> Blueprint::Parse(std::string_view text, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<Blueprint> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  std::string parseError;
+  std::optional<engine::Json> j = engine::ParseJson(text, &parseError);
+  if (!j) return fail("not valid JSON (" + parseError + ")");
+  if (!j->is_object()) return fail("not a blueprint (the text is not a JSON object)");
+
+  StrictJson read;
+  Blueprint blueprint;
+  read.String(*j, "saveName", blueprint.saveName);
+  read.Vec3(*j, "cameraPosition", blueprint.cameraPosition);
+  read.Int(*j, "rotation", blueprint.rotation);
+  if (!read.Ok()) return fail(read.Error());
+  auto list = j->find("parts");
+  if (list != j->end()) {
+    if (!list->is_array()) return fail("parts: is not a list");
+    blueprint.parts.reserve(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+      std::string partError;
+      std::optional<PlacedPartSave> part =
+          PlacedPartSave::FromJson((*list)[i], read.Element("parts", i), &partError);
+      if (!part) return fail(partError);
+      blueprint.parts.push_back(std::move(*part));
+    }
+  }
+  return blueprint;
+}
+
+std::optional<Blueprint> Blueprint::FromText(std::string_view text, std::string_view source,
+                                             std::string* error) {
+  std::string why;
+  std::optional<Blueprint> blueprint = Parse(text, &why);
+  if (!blueprint) {
+    engine::LogError("Could not read blueprint {}: {}", source, why);
+    if (error) *error = why;
+  }
+  return blueprint;
+}
+
+std::vector<std::string> Blueprint::GetBlueprintNames() {
+  std::vector<std::string> names;
+  for (const ObjectFile& file : Saving::BlueprintLocation().FilesAtLocation())
+    if (file.GetPathExtention() == kExtension) names.push_back(file.FileName(false));
+  return names;
+}
+
+std::optional<std::string> Blueprint::CreateBlueprint(const std::string& blueprintName,
+                                                      const Blueprint& blueprint) {
+  std::string name = ObjectFileUtility::Escape(blueprintName);
+  if (name.empty()) name = kUnnamed;
+  ObjectPath folder = Saving::BlueprintLocation();
+  if (!folder.CreatePath()) {
+    engine::LogError("Cannot create the blueprint folder {}", folder.path);
+    return std::nullopt;
+  }
+  ObjectFile file = folder.ToFile(name + "." + kExtension, false);
+  file.PreventOverwrite();
+  if (!file.FlushJUTILObject(blueprint.ToJson())) return std::nullopt;
+  return file.FileName(false);
+}
+
+std::optional<Blueprint> Blueprint::LoadBlueprint(const std::string& name, std::string* error) {
+  if (error) error->clear();
+  std::optional<ObjectFile> file = BlueprintFile(name);
+  if (!file || !file->Exists()) return std::nullopt;
+  std::optional<std::string> text = file->ReadContent();
+  if (!text) {
+    engine::LogError("Could not read blueprint {}", file->path);
+    if (error) *error = "the file cannot be read";
+    return std::nullopt;
+  }
+  return FromText(*text, file->path, error);
+}
+
+bool Blueprint::DeleteBlueprint(const std::string& name) {
+  std::optional<ObjectFile> file = BlueprintFile(name);
+  return file && file->Delete();
+}
+
+}  // namespace apsis

@@ -1,0 +1,46 @@
+#pragma once
+// The stored form of a rocket design: blueprint files (".bp", indented), the launch record and
+// the text handed to sharing (one line). Readers take either form.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "parts/placed_part_save.hpp"
+
+namespace apsis {
+
+struct Blueprint {
+  using PlacedPartSave = apsis::PlacedPartSave;
+
+  static constexpr const char* kExtension = "bp";
+  static constexpr const char* kUnnamed = "Unnamed Blueprint";
+
+  std::string saveName;
+  engine::Vec3 cameraPosition;
+  std::vector<PlacedPartSave> parts;
+  int rotation = 0;
+
+  nlohmann::ordered_json ToJson() const;
+  std::string ToText(bool indented) const;
+  // The whole design or nothing: malformed JSON, a text that is not an object, or a member of
+  // the wrong type gives nullopt and the reason in error. Parse logs nothing; FromText also
+  // logs the reason naming source.
+  static std::optional<Blueprint> Parse(std::string_view text, std::string* error = nullptr);
+  static std::optional<Blueprint> FromText(std::string_view text, std::string_view source,
+                                           std::string* error = nullptr);
+
+  // Names (without extension) of the ".bp" files in the blueprint folder, oldest first.
+  static std::vector<std::string> GetBlueprintNames();
+  // Writes the design as "<name>.bp" (name cleaned, "Unnamed Blueprint" when nothing is left,
+  // " 1" … " 999" appended when taken). Gives the name written, or nullopt when writing failed.
+  static std::optional<std::string> CreateBlueprint(const std::string& blueprintName,
+                                                    const Blueprint& blueprint);
+  // Nothing when the file is missing (error left empty) or not a valid blueprint (error set).
+  static std::optional<Blueprint> LoadBlueprint(const std::string& name, std::string* error = nullptr);
+  // A missing file is no error; false when the name is refused or the file could not be removed.
+  static bool DeleteBlueprint(const std::string& name);
+};
+
+}  // namespace apsis
