@@ -50,7 +50,8 @@ std::optional<Blueprint> Blueprint::Parse(std::string_view text, std::string* er
   StrictJson read;
   Blueprint blueprint;
   read.String(*j, "saveName", blueprint.saveName);
-  read.Vec3(*j, "cameraPosition", blueprint.cameraPosition);
+  read.Vec3(*j, "cameraPosition", blueprint.cameraPosition.x, blueprint.cameraPosition.y,
+            blueprint.cameraPosition.z);
   read.Int(*j, "rotation", blueprint.rotation);
   if (!read.Ok()) return fail(read.Error());
   auto list = j->find("parts");

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/math.hpp"
 #include "parts/placed_part_save.hpp"
+#include "parts/vectors.hpp"
 
 namespace apsis {
 
@@ -18,7 +18,7 @@ struct Blueprint {
   static constexpr const char* kUnnamed = "Unnamed Blueprint";
 
   std::string saveName;
-  engine::Vec3 cameraPosition;
+  Vector3 cameraPosition;
   std::vector<PlacedPartSave> parts;
   int rotation = 0;
 

@@ -24,7 +24,7 @@ std::optional<PlacedPartSave> PlacedPartSave::FromJson(const engine::Json& j, co
   PlacedPartSave save;
   if (read.IsObject(j)) {
     read.String(j, "partName", save.partName);
-    read.Vec2(j, "position", save.position);
+    read.Vec2(j, "position", save.position.x, save.position.y);
     auto o = j.find("orientation");
     if (o != j.end()) {
       StrictJson inner(read.Member("orientation"));

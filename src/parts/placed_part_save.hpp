@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "engine/math.hpp"
 #include "parts/orientation.hpp"
+#include "parts/vectors.hpp"
 
 namespace apsis {
 
 struct PlacedPartSave {
   std::string partName;
-  engine::Vec2 position;
+  Vector2 position;
   Orientation orientation{1, 1, 0};
   int skinId = 0;
 

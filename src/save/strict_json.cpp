@@ -75,31 +75,30 @@ void StrictJson::Float(const engine::Json& obj, const char* key, float& out) {
   out = f;
 }
 
-void StrictJson::Vec2(const engine::Json& obj, const char* key, engine::Vec2& out) {
-  const engine::Json* v = Find(obj, key);
-  if (!v) return;
-  StrictJson inner(Member(key));
-  engine::Vec2 read = out;
-  if (inner.IsObject(*v)) {
-    inner.Float(*v, "x", read.x);
-    inner.Float(*v, "y", read.y);
-  }
-  if (!inner.Ok()) return Fail("", inner.Error());
-  out = read;
+void StrictJson::Vec2(const engine::Json& obj, const char* key, float& x, float& y) {
+  float z = 0;
+  Vector(obj, key, x, y, z, false);
 }
 
-void StrictJson::Vec3(const engine::Json& obj, const char* key, engine::Vec3& out) {
+void StrictJson::Vec3(const engine::Json& obj, const char* key, float& x, float& y, float& z) {
+  Vector(obj, key, x, y, z, true);
+}
+
+// All members or none: a vector with one bad member keeps its old value.
+void StrictJson::Vector(const engine::Json& obj, const char* key, float& x, float& y, float& z, bool withZ) {
   const engine::Json* v = Find(obj, key);
   if (!v) return;
   StrictJson inner(Member(key));
-  engine::Vec3 read = out;
+  float rx = x, ry = y, rz = z;
   if (inner.IsObject(*v)) {
-    inner.Float(*v, "x", read.x);
-    inner.Float(*v, "y", read.y);
-    inner.Float(*v, "z", read.z);
+    inner.Float(*v, "x", rx);
+    inner.Float(*v, "y", ry);
+    if (withZ) inner.Float(*v, "z", rz);
   }
   if (!inner.Ok()) return Fail("", inner.Error());
-  out = read;
+  x = rx;
+  y = ry;
+  z = rz;
 }
 
 }  // namespace apsis

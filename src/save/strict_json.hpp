@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/math.hpp"
-
 namespace apsis {
 
 class StrictJson {
@@ -21,8 +19,8 @@ class StrictJson {
   void Int(const nlohmann::ordered_json& obj, const char* key, int& out);
   // Any number whose value is finite in single precision.
   void Float(const nlohmann::ordered_json& obj, const char* key, float& out);
-  void Vec2(const nlohmann::ordered_json& obj, const char* key, engine::Vec2& out);
-  void Vec3(const nlohmann::ordered_json& obj, const char* key, engine::Vec3& out);
+  void Vec2(const nlohmann::ordered_json& obj, const char* key, float& x, float& y);
+  void Vec3(const nlohmann::ordered_json& obj, const char* key, float& x, float& y, float& z);
 
   // The place of a member of the object being read, for nested readers.
   std::string Member(std::string_view key) const;
@@ -34,6 +32,7 @@ class StrictJson {
 
  private:
   const nlohmann::ordered_json* Find(const nlohmann::ordered_json& obj, const char* key);
+  void Vector(const nlohmann::ordered_json& obj, const char* key, float& x, float& y, float& z, bool withZ);
 
   std::string place_;
   std::string error_;

@@ -66,11 +66,11 @@ TEST(BlueprintText, MissingMembersReadAsAFreshRecord) {
   std::optional<Blueprint> read = Blueprint::Parse(
       R"({"parts": [{"partName": "Tank", "unknown": [1]}, {"orientation": {"x": 0, "y": -1}}], "extra": 1})");
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->cameraPosition, engine::Vec3(0, 0, 0));
+  EXPECT_EQ(read->cameraPosition, Vector3(0, 0, 0));
   ASSERT_EQ(read->parts.size(), 2u);
   const PlacedPartSave& tank = read->parts[0];
   EXPECT_EQ(tank.partName, "Tank");
-  EXPECT_EQ(tank.position, engine::Vec2(0, 0));
+  EXPECT_EQ(tank.position, Vector2(0, 0));
   EXPECT_EQ(tank.skinId, 0);
   EXPECT_EQ((std::vector<int>{tank.orientation.x, tank.orientation.y, tank.orientation.z}),
             (std::vector<int>{1, 1, 0}));
@@ -111,12 +111,8 @@ TEST_F(BlueprintFiles, NamesAreCleanedNumberedAndDefaulted) {
   struct Case {
     std::string given, written;
   } cases[] = {
-      {"", "Unnamed Blueprint"},
-      {"", "Unnamed Blueprint 1"},
-      {"<>:?*", "Unnamed Blueprint 2"},
-      {"my/rocket:2", "myrocket2"},
-      {"Ariane", "Ariane"},
-      {"Ariane", "Ariane 1"},
+      {"", "Unnamed Blueprint"},    {"", "Unnamed Blueprint 1"}, {"<>:?*", "Unnamed Blueprint 2"},
+      {"my/rocket:2", "myrocket2"}, {"Ariane", "Ariane"},        {"Ariane", "Ariane 1"},
       {"Ariane", "Ariane 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(Blueprint::CreateBlueprint(c.given, design), c.written) << c.given;
