@@ -22,6 +22,12 @@ struct Blueprint {
   std::vector<PlacedPartSave> parts;
   int rotation = 0;
 
+  Blueprint() = default;
+  // saveName stays empty; parts may be placed parts or pointers to them.
+  template <typename Parts>
+  Blueprint(Vector3 cameraPosition_, const Parts& placedParts, int rotation_)
+      : cameraPosition(cameraPosition_), parts(PlacedPartSave::ToSave(placedParts)), rotation(rotation_) {}
+
   nlohmann::ordered_json ToJson() const;
   std::string ToText(bool indented) const;
   // The whole design or nothing: malformed JSON, a text that is not an object, or a member of
