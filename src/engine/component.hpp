@@ -39,7 +39,7 @@ class Component : public Object {
   bool destroyPending() const { return destroyPending_; }
 
   // The type name the registry knows this component by (empty for unregistered types).
-  const std::string& typeName() const { return typeName_; }
+  const std::string& typeName() const;
 
   // Lifecycle, called by the engine. Awake runs once, when the component first sits on an active node
   // (after a template's fields are all set); OnDestroy runs only after Awake did.
@@ -52,9 +52,7 @@ class Component : public Object {
   friend class Node;
   friend class Engine;
   friend class Behaviour;
-  friend class Registry;
   Node* node_ = nullptr;
-  std::string typeName_;
   uint32_t phaseMask_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
