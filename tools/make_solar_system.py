@@ -258,7 +258,7 @@ BODIES["Rime"] = {
 }
 
 BODIES["Shard"] = {
-    "BASE_DATA": base("Shard", 25000, 0.5, 3000, (0.5, 0.47, 0.45), 12),
+    "BASE_DATA": base("Shard", 25000, 0.5, 4500, (0.5, 0.47, 0.45), 12),
     "TERRAIN_DATA": terrain(
         25000,
         ("Shard Surface", "Regolith Dark", "Rock", "Rock Layers Grey"),

@@ -1,13 +1,13 @@
 #include "planets/asset_loader.hpp"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "planets/planet_validation.hpp"
+#include "save/object_file.hpp"
+#include "save/saving_paths.hpp"
 
 namespace apsis {
 namespace fs = std::filesystem;
@@ -22,24 +22,10 @@ std::unique_ptr<AssetLoader>& Instance() {
   return loader;
 }
 
-// Creation time where the file system keeps one, else the last change.
-long long CreationTime(const fs::path& file) {
-  struct statx sx {};
-  if (statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
-    const auto& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-  }
-  return 0;
-}
-
 // Player folders are read oldest file first, so later additions win name clashes.
 std::vector<fs::path> FilesByDate(const fs::path& dir) {
-  auto files = engine::files::ListFiles(dir);
-  std::vector<std::pair<long long, fs::path>> dated;
-  for (auto& f : files) dated.emplace_back(CreationTime(f), std::move(f));
-  std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<fs::path> out;
-  for (auto& d : dated) out.push_back(std::move(d.second));
+  for (const ObjectFile& file : ObjectPath(false, dir.string()).FilesAtLocation()) out.emplace_back(file.path);
   return out;
 }
 
@@ -65,8 +51,8 @@ AssetLoader& AssetLoader::Initialize(bool reload) {
 fs::path AssetLoader::BuiltInPlanetsFolder() { return engine::files::DataDir() / "Planets"; }
 fs::path AssetLoader::BuiltInHeightMapsFolder() { return engine::files::DataDir() / "Height Maps"; }
 fs::path AssetLoader::BuiltInTexturesFolder() { return engine::files::DataDir() / "Textures"; }
-fs::path AssetLoader::PlanetDataLocation() { return engine::files::UserDir() / "Resources" / "Planet Data"; }
-fs::path AssetLoader::TextureDataLocation() { return engine::files::UserDir() / "Resources" / "Textures"; }
+fs::path AssetLoader::PlanetDataLocation() { return Saving::PlanetDataLocation().path; }
+fs::path AssetLoader::TextureDataLocation() { return Saving::TextureDataLocation().path; }
 
 void AssetLoader::ExportPlanets() {
   fs::path folder = PlanetDataLocation();

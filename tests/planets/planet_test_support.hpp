@@ -21,6 +21,8 @@ class PlanetFolders : public ::testing::Test {
     root = fs::temp_directory_path() / ("apsis-planets-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
+    savedData = engine::files::DataDir();
+    savedUser = engine::files::UserDir();
     fs::create_directories(root / "data" / "Planets");
     fs::create_directories(root / "data" / "Height Maps");
     fs::create_directories(root / "user");
@@ -34,6 +36,8 @@ class PlanetFolders : public ::testing::Test {
   void TearDown() override {
     engine::SetLogSink(nullptr);
     AssetLoader::startBodyName = savedStart;
+    engine::files::SetDataDir(savedData);
+    engine::files::SetUserDir(savedUser);
     fs::remove_all(root);
   }
 
@@ -54,6 +58,7 @@ class PlanetFolders : public ::testing::Test {
   fs::path root;
   std::vector<std::string> errors, infos;
   std::string savedStart;
+  fs::path savedData, savedUser;
 };
 
 // Planet file text for a body; an empty parent makes a root.
