@@ -1,0 +1,339 @@
+#include "orbit/orbit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/log.hpp"
+#include "orbit/kepler.hpp"
+#include "planets/planet.hpp"
+
+namespace apsis {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// Eccentricities this close to 1 are taken as a parabola: there the semi-major axis from the
+// energy is a ratio of rounding errors, while the parabola through the same periapsis differs
+// from the true conic by less than the solvers' precision.
+constexpr double kParabolicBand = 1e-9;
+
+constexpr int kEntrySearchSteps = 51;
+constexpr double kEntryGap = 5;  // metres
+
+double Sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+
+}  // namespace
+
+struct Orbit::PassResult {
+  enum Status { NoEntry, Entry, OutOfSteps } status = NoEntry;
+  double time = 0;  // the entry, or where the search stopped
+};
+
+Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, Planet* planet_, Planet* lastPlanet)
+    : planet(planet_), timeIn(timeIn_), posOut(posIn), velOut(velIn) {
+  // posOut/velOut start at the state itself, so a failed first evaluation keeps the vessel
+  // where it is rather than at the body's centre.
+  double mu = planet->mass;
+  Double3 h = Double3::Cross2d(posIn, velIn);
+  Double3 ecc = Double3::Cross(velIn, h) / mu - posIn.normalized2d();
+  double e = ecc.magnitude2d();
+  argumentOfPeriapsis = std::atan2(ecc.y, ecc.x);
+  double a = -mu / ((velIn.sqrMagnitude2d() / 2 - mu / posIn.magnitude2d()) * 2);
+
+  double period;
+  bool parabolic = std::fabs(e - 1) < kParabolicBand || (e > 1) != (a < 0);
+  if (parabolic) {
+    e = 1;
+    semiLatusRectum = h.z * h.z / mu;
+    periapsis = semiLatusRectum / 2;
+    a = Kepler::GetSemiMajorAxis(periapsis, 1);
+    apoapsis = kInfinity;
+    period = kInfinity;
+    // Barker's equation D + D^3/3 = n (t - T) with D = tan(nu/2).
+    meanMotion = 2 * std::sqrt(mu / (semiLatusRectum * semiLatusRectum * semiLatusRectum)) * Sign(h.z);
+  } else {
+    periapsis = (1 - e) * a;
+    apoapsis = e < 1 ? (1 + e) * a : kInfinity;
+    semiLatusRectum = Kepler::GetSemiLatusRectum(periapsis, e);
+    period = Kepler::GetPeriod(e, a, mu);
+    meanMotion = Kepler::GetMeanMotion(period, e, mu, a) * Sign(h.z);
+  }
+  eccentricity = e;
+  semiMajorAxis = a;
+
+  // The true anomaly is the angle between periapsis and the position. Taken from the angle
+  // rather than from the radius, it stays defined on circular orbits and exact at the apsides.
+  double phi = std::atan2(posIn.y, posIn.x) - argumentOfPeriapsis;
+  if (phi > kPi) phi -= Kepler::Tau;
+  else if (phi < -kPi) phi += Kepler::Tau;
+  double M = Kepler::GetMeanAnomaly(e, std::fabs(phi), posIn, argumentOfPeriapsis);
+
+  double shift = 0;
+  if (apoapsis > planet->SOI || e >= 1) {
+    _period = 0;
+  } else {
+    _period = period;
+    // Ten periods back, so passage-time arithmetic never meets negative revolution counts.
+    shift = 10 * period;
+  }
+  periapsisPassageTime = M / meanMotion + timeIn - shift;
+
+  GetOrbitType(timeIn, lastPlanet);
+  stopTimeWarpTime = GetStopTimeWarpTime();
+}
+
+Orbit::Orbit(Double3 posIn, Double3 velIn, Planet* planet_) : planet(planet_), posOut(posIn), velOut(velIn) {
+  double mu = planet->mass;
+  Double3 h = Double3::Cross(posIn, velIn);
+  Double3 ecc = Double3::Cross(velIn, h) / mu - posIn.normalized2d();
+  eccentricity = ecc.magnitude2d();
+  argumentOfPeriapsis = std::atan2(ecc.y, ecc.x);
+  semiMajorAxis = -mu / ((velIn.sqrMagnitude2d() / 2 - mu / posIn.magnitude2d()) * 2);
+  periapsis = (1 - eccentricity) * semiMajorAxis;
+  apoapsis = eccentricity < 1 ? (1 + eccentricity) * semiMajorAxis : kInfinity;
+  meanMotion = h.z;
+  if (std::isnan(h.z)) engine::LogInfo("mean motion is nan 1");
+  orbitType = eccentricity >= 1 || apoapsis > planet->SOI ? Type::Escape : Type::Eternal;
+}
+
+void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
+  orbitType = Type::Eternal;
+  orbitEndTime = kInfinity;
+  calculatePassesTime = kInfinity;
+  bool escape = apoapsis > planet->SOI || eccentricity >= 1;
+  double searchEnd;
+  if (escape) {
+    orbitEndTime = periapsisPassageTime + GetPassAnomaly(planet->SOI);
+    if (!std::isnan(meanMotion))
+      endTrueAnomaly = Kepler::GetTrueAnomalyAtRadius(planet->SOI, semiLatusRectum, eccentricity) * Sign(meanMotion);
+    orbitType = Type::Escape;
+    nextPlanet = planet->parentBody;
+    // Beyond the sphere of influence the trajectory belongs to the parent: nothing to find.
+    searchEnd = orbitEndTime;
+  } else {
+    searchEnd = timeIn_ + 0.995 * _period;
+  }
+
+  std::vector<Pass> passes;
+  for (Planet* satellite : planet->satellites) {
+    if (!CanPasSOI(satellite->OrbitHeight(), satellite->SOI)) continue;
+    double searchStart = timeIn_;
+    if (satellite == lastPlanet) searchStart = escape ? kInfinity : timeIn_ + 0.05 * _period;
+    CreatePasses(passes, escape, searchStart, searchEnd, satellite);
+    if (orbitType == Type::Eternal) calculatePassesTime = searchEnd;
+  }
+  ProcessPasses(passes);
+}
+
+void Orbit::CreatePasses(std::vector<Pass>& passes, bool isEscape, double cutStart, double cutEnd,
+                         Planet* satellite) const {
+  double inner = satellite->OrbitHeight() - satellite->SOI;
+  double outer = satellite->OrbitHeight() + satellite->SOI;
+  double P = _period, T = periapsisPassageTime;
+  double ref = isEscape ? T : (T - P) + P * std::trunc((cutStart - (T - P)) / P);
+  auto window = [&](double start, double end) { CreatePass(passes, start, end, cutStart, cutEnd, satellite); };
+  if (periapsis < inner && outer < apoapsis) {
+    double A = GetPassAnomaly(outer), B = GetPassAnomaly(inner);
+    window(ref - A + P, ref - B + P);
+    window(ref + B, ref + A);
+  } else if (inner < periapsis && periapsis < outer && outer < apoapsis) {
+    double A = GetPassAnomaly(outer);
+    if (cutStart < ref + P / 2) window(ref - A, ref + A);
+    else window(ref - A + P, ref + A + P);
+  } else if (!isEscape) {
+    if (periapsis < inner && inner < apoapsis && apoapsis < outer) {
+      double B = GetPassAnomaly(inner);
+      window(ref + B, ref + P - B);
+    } else if (inner < periapsis && apoapsis < outer) {
+      passes.push_back({cutStart, cutEnd, satellite});
+    }
+  }
+}
+
+void Orbit::CreatePass(std::vector<Pass>& passes, double start, double end, double cutStart, double cutEnd,
+                       Planet* satellite) const {
+  if (end > cutStart && start < cutEnd) passes.push_back({std::max(start, cutStart), std::min(end, cutEnd), satellite});
+  double P = _period;
+  if (P > 0 && cutStart < end + P && cutEnd > start + P)
+    passes.push_back({std::max(cutStart, start + P), std::min(cutEnd, end + P), satellite});
+}
+
+bool Orbit::ProcessPasses(std::vector<Pass>& passes) {
+  std::stable_sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) { return a.startTime < b.startTime; });
+  for (const Pass& pass : passes) {
+    PassResult result = ProcessPasss(pass);
+    if (result.status == PassResult::Entry) {
+      orbitEndTime = result.time;
+      UpdateDynamicVariables(result.time);
+      endTrueAnomaly = trueAnomalyOut;
+      orbitType = Type::Encounter;
+      calculatePassesTime = kInfinity;
+      nextPlanet = pass.passPlanet;
+      return true;
+    }
+    // Resume at the earliest unfinished search, so no part of a window is skipped.
+    if (result.status == PassResult::OutOfSteps && std::isfinite(calculatePassesTime))
+      calculatePassesTime = std::min(calculatePassesTime, result.time);
+  }
+  return false;
+}
+
+Orbit::PassResult Orbit::ProcessPasss(const Pass& pass) {
+  const Planet& satellite = *pass.passPlanet;
+  double innerEdge = satellite.OrbitHeight() - satellite.SOI;
+  // Gravity of the body at the inner edge of the band bounds the acceleration of both the
+  // trajectory and the satellite, so 2g bounds their relative acceleration: a step never
+  // jumps over the boundary of the sphere of influence.
+  double g = planet->mass / (innerEdge * innerEdge);
+  double t = pass.startTime;
+  for (int i = 0; i < kEntrySearchSteps; ++i) {
+    if (!(t < pass.endTime)) return {PassResult::NoEntry, 0};
+    Double3 d = satellite.GetPosOut(t) - GetPosOut(t);
+    double distance = d.magnitude2d();
+    double gap = distance - satellite.SOI;
+    if (gap < kEntryGap) return {PassResult::Entry, t};
+    Double3 w = satellite.GetVelOut(t) - GetVelOut(t);
+    double closing = -(w.x * d.x + w.y * d.y) / distance;
+    // The time in which the gap closes at the bound acceleration: (sqrt(u^2 + 4 g s) - u) / 2g,
+    // written without cancellation for either sign of u.
+    double root = std::sqrt(closing * closing + 4 * g * gap);
+    t += closing > 0 ? 2 * gap / (root + closing) : (root - closing) / (2 * g);
+  }
+  engine::LogInfo("Could not calculate till the end");
+  return {PassResult::OutOfSteps, t};
+}
+
+bool Orbit::UpdatePass(double globalTime) {
+  if (orbitType != Type::Eternal || !std::isfinite(calculatePassesTime)) return false;
+  double searchEnd = globalTime + 0.995 * _period;
+  std::vector<Pass> passes;
+  for (Planet* satellite : planet->satellites)
+    if (CanPasSOI(satellite->OrbitHeight(), satellite->SOI))
+      CreatePasses(passes, false, calculatePassesTime, searchEnd, satellite);
+  calculatePassesTime = searchEnd;
+  return ProcessPasses(passes);
+}
+
+std::vector<Orbit> Orbit::CalculateOrbits(Double3 posIn, Double3 velIn, Planet* initialPlanet, double globalTime) {
+  if (initialPlanet == nullptr || std::isnan(posIn.x * velIn.y - posIn.y * velIn.x)) return {};
+  std::vector<Orbit> orbits;
+  orbits.emplace_back(posIn, velIn, globalTime, initialPlanet, nullptr);
+  return CalculateOrbits(std::move(orbits));
+}
+
+std::vector<Orbit> Orbit::CalculateOrbits(std::vector<Orbit> orbits) {
+  while (!orbits.empty() && orbits.size() < 3) {
+    const Orbit& last = orbits.back();
+    const Orbit* before = orbits.size() > 1 ? &orbits[orbits.size() - 2] : nullptr;
+    if (last.nextPlanet == nullptr || last.orbitType == Type::Eternal) break;
+    double v = last.endTrueAnomaly, e = last.eccentricity;
+    double E = Kepler::GetEccentricAnomalyFromTrueAnomaly(v, e);
+    Double3 pos, vel;
+    Planet* next = last.nextPlanet;
+    Planet* left = nullptr;
+    double time = last.orbitEndTime;
+    if (last.orbitType == Type::Encounter) {
+      // No immediate return into the body just left.
+      if (before != nullptr && before->planet == next) break;
+      double r = Kepler::GetRadius(last.semiLatusRectum, e, v);
+      pos = Kepler::GetPosition(r, v, last.argumentOfPeriapsis) - next->GetPosOut(time);
+      vel = Kepler::GetVelocity(last.semiMajorAxis, r, last.meanMotion, E, v, e, last.argumentOfPeriapsis) -
+            next->GetVelOut(time);
+    } else {
+      if (before != nullptr && before->orbitType == Type::Encounter) break;
+      double r = last.planet->SOI;
+      pos = Kepler::GetPosition(r, v, last.argumentOfPeriapsis) + last.planet->GetPosOut(time);
+      vel = Kepler::GetVelocity(last.semiMajorAxis, r, last.meanMotion, E, v, e, last.argumentOfPeriapsis) +
+            last.planet->GetVelOut(time);
+      left = last.planet;
+    }
+    if (std::isnan(pos.x * vel.y - pos.y * vel.x)) break;
+    orbits.emplace_back(pos, vel, time, next, left);
+  }
+  return orbits;
+}
+
+Double3 Orbit::GetPosOut(double t) {
+  UpdateDynamicVariables(t);
+  return posOut;
+}
+
+Double3 Orbit::GetVelOut(double t) {
+  UpdateDynamicVariables(t);
+  return velOut;
+}
+
+double Orbit::GetTrueAnomalyOut(double t) {
+  UpdateDynamicVariables(t);
+  return trueAnomalyOut;
+}
+
+double Orbit::GetEccentricAnomalyOut(double t) {
+  UpdateDynamicVariables(t);
+  return eccentricAnomnalyOut;
+}
+
+void Orbit::UpdateDynamicVariables(double newTime) {
+  if (newTime == lastCalculationTime) return;
+  lastCalculationTime = newTime;
+  double E = Kepler::GetEccentricAnomaly((newTime - periapsisPassageTime) * meanMotion, eccentricity);
+  if (std::isnan(E)) return;
+  eccentricAnomnalyOut = E;
+  double v = Kepler::GetTrueAnomaly(E, eccentricity);
+  double r = Kepler::GetRadius(semiLatusRectum, eccentricity, v);
+  posOut = Kepler::GetPosition(r, v, argumentOfPeriapsis);
+  velOut = Kepler::GetVelocity(semiMajorAxis, r, meanMotion, E, v, eccentricity, argumentOfPeriapsis);
+  trueAnomalyOut = v;
+}
+
+double Orbit::GetLastTrueAnomalyPassageTime(double referenceTime, double trueAnomaly) const {
+  double t0 = periapsisPassageTime + Kepler::GetMeanAnomaly(eccentricity, trueAnomaly) / meanMotion;
+  // Only closed orbits repeat; an open one passes each anomaly once.
+  if (_period > 0) t0 += _period * std::trunc((referenceTime - t0) / _period);
+  return t0;
+}
+
+double Orbit::GetNextTrueAnomalyPassageTime(double referenceTime, double trueAnomaly) const {
+  return GetLastTrueAnomalyPassageTime(referenceTime, trueAnomaly) + _period;
+}
+
+double Orbit::GetStopTimeWarpTime() const {
+  double height = planet->Radius() + planet->TimewarpHeight();
+  if (!(periapsis + 10 < height)) return kInfinity;
+  double v = Kepler::GetTrueAnomalyAtRadius(height, semiLatusRectum, eccentricity);
+  // A trajectory that stays below the height all along never crosses it.
+  if (std::isnan(v)) return kInfinity;
+  auto crossing = [&](double anomaly) {
+    double t = GetLastTrueAnomalyPassageTime(timeIn, anomaly) + _period;
+    if (t < timeIn) t += _period;
+    return t < timeIn ? kInfinity : t;
+  };
+  return std::min(crossing(v), crossing(-v));
+}
+
+std::vector<Vector3> Orbit::GenerateOrbitLinePoints(double fromTrueAnomaly, double toTrueAnomaly, int resolution) const {
+  std::vector<Vector3> points;
+  if (resolution < 0) return points;
+  double span = std::fmod(toTrueAnomaly - fromTrueAnomaly, Kepler::Tau);
+  double step = resolution > 0 ? span / resolution : 0;
+  points.reserve(resolution + 1);
+  for (int i = 0; i <= resolution; ++i) {
+    double v = fromTrueAnomaly + step * i;
+    double r = Kepler::GetRadius(semiLatusRectum, eccentricity, v);
+    points.push_back(Kepler::GetPosition(r, v, argumentOfPeriapsis).toVector3());
+  }
+  return points;
+}
+
+double Orbit::GetPassAnomaly(double height) const {
+  double v = Kepler::GetTrueAnomalyAtRadius(height, semiLatusRectum, eccentricity);
+  return std::fabs(Kepler::GetMeanAnomaly(eccentricity, v) / meanMotion);
+}
+
+bool Orbit::CanPasSOI(double orbitHeight, double SOI) const {
+  return periapsis < orbitHeight + SOI && apoapsis > orbitHeight - SOI;
+}
+
+}  // namespace apsis
