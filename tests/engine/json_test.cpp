@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
 #include "engine/json.hpp"
 
 using namespace apsis::engine;
@@ -35,4 +39,74 @@ TEST(Json, MalformedTextIsAnError) {
   std::string err;
   EXPECT_FALSE(ParseJson("{\"a\":", &err));
   EXPECT_FALSE(err.empty());
+}
+
+namespace {
+enum class Throttle { Off = 0, Half = 1, Full = 2 };
+struct Leg {
+  float x = 0, y = 0;
+  Throttle throttle = Throttle::Off;
+};
+struct Flight {
+  std::string name;
+  double time = 0;
+  float drag = 0;
+  std::vector<Leg> legs;
+};
+
+Json ToJson(const Flight& f) {
+  Json j = Json::object();
+  j["name"] = f.name;
+  j["time"] = f.time;
+  j["drag"] = JsonFloat(f.drag);
+  Json legs = Json::array();
+  for (auto& l : f.legs) {
+    Json lj = Json::object();
+    lj["position"] = JsonVec2(JsonFloat(l.x), JsonFloat(l.y));
+    lj["throttle"] = static_cast<int>(l.throttle);
+    legs.push_back(lj);
+  }
+  j["legs"] = legs;
+  return j;
+}
+
+Flight FromJson(const Json& j) {
+  Flight f;
+  ReadJson(j, "name", f.name);
+  ReadJson(j, "time", f.time);
+  ReadJson(j, "drag", f.drag);
+  if (auto it = j.find("legs"); it != j.end() && it->is_array())
+    for (auto& lj : *it) {
+      Leg l;
+      ReadJsonVec2(lj, "position", l.x, l.y);
+      ReadJson(lj, "throttle", l.throttle);
+      f.legs.push_back(l);
+    }
+  return f;
+}
+}  // namespace
+
+TEST(Json, NestedRecordRoundTripsInDeclarationOrder) {
+  // A comma decimal locale must not change the text.
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  Flight f{"Mün 1", 1234.5, -2.5e-05f, {{0.1f, -3.75f, Throttle::Full}, {1e10f, 0, Throttle::Half}}};
+  std::string line = DumpJson(ToJson(f), false);
+  EXPECT_EQ(line,
+            R"({"name":"Mün 1","time":1234.5,"drag":-2.5e-05,"legs":[{"position":{"x":0.1,"y":-3.75},"throttle":2},)"
+            R"({"position":{"x":10000000000.0,"y":0.0},"throttle":1}]})");
+  for (bool indented : {false, true}) {
+    auto back = ParseJson(DumpJson(ToJson(f), indented));
+    ASSERT_TRUE(back);
+    Flight g = FromJson(*back);
+    EXPECT_EQ(g.name, f.name);
+    EXPECT_EQ(g.time, f.time);
+    EXPECT_EQ(g.drag, f.drag);
+    ASSERT_EQ(g.legs.size(), 2u);
+    EXPECT_EQ(g.legs[0].x, 0.1f);
+    EXPECT_EQ(g.legs[0].y, -3.75f);
+    EXPECT_EQ(g.legs[0].throttle, Throttle::Full);
+    EXPECT_EQ(g.legs[1].x, 1e10f);
+    EXPECT_EQ(g.legs[1].throttle, Throttle::Half);
+  }
+  std::setlocale(LC_ALL, "C");
 }
