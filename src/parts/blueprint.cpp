@@ -38,24 +38,31 @@ engine::Json Blueprint::ToJson() const {
 std::string Blueprint::ToText(bool indented) const { return engine::DumpJson(ToJson(), indented); }
 
 std::optional<Blueprint> Blueprint::Parse(std::string_view text, std::string* error) {
+  std::string parseError;
+  std::optional<engine::Json> j = engine::ParseJson(text, &parseError);
+  if (!j) {
+    if (error) *error = "not valid JSON (" + parseError + ")";
+    return std::nullopt;
+  }
+  return FromJson(*j, error);
+}
+
+std::optional<Blueprint> Blueprint::FromJson(const engine::Json& j, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<Blueprint> {
     if (error) *error = why;
     return std::nullopt;
   };
-  std::string parseError;
-  std::optional<engine::Json> j = engine::ParseJson(text, &parseError);
-  if (!j) return fail("not valid JSON (" + parseError + ")");
-  if (!j->is_object()) return fail("not a blueprint (the text is not a JSON object)");
+  if (!j.is_object()) return fail("not a blueprint (the text is not a JSON object)");
 
   StrictJson read;
   Blueprint blueprint;
-  read.String(*j, "saveName", blueprint.saveName);
-  read.Vec3(*j, "cameraPosition", blueprint.cameraPosition.x, blueprint.cameraPosition.y,
+  read.String(j, "saveName", blueprint.saveName);
+  read.Vec3(j, "cameraPosition", blueprint.cameraPosition.x, blueprint.cameraPosition.y,
             blueprint.cameraPosition.z);
-  read.Int(*j, "rotation", blueprint.rotation);
+  read.Int(j, "rotation", blueprint.rotation);
   if (!read.Ok()) return fail(read.Error());
-  auto list = j->find("parts");
-  if (list != j->end()) {
+  auto list = j.find("parts");
+  if (list != j.end()) {
     if (!list->is_array()) return fail("parts: is not a list");
     blueprint.parts.reserve(list->size());
     for (size_t i = 0; i < list->size(); ++i) {

@@ -34,6 +34,8 @@ struct Blueprint {
   // the wrong type gives nullopt and the reason in error. Parse logs nothing; FromText also
   // logs the reason naming source.
   static std::optional<Blueprint> Parse(std::string_view text, std::string* error = nullptr);
+  // The same for a blueprint already parsed, e.g. one element of an old list of designs.
+  static std::optional<Blueprint> FromJson(const nlohmann::ordered_json& j, std::string* error = nullptr);
   static std::optional<Blueprint> FromText(std::string_view text, std::string_view source,
                                            std::string* error = nullptr);
 
