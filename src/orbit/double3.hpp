@@ -2,17 +2,10 @@
 
 #include <cmath>
 
+// Vector2 and Vector3, the single-precision vectors shared with the part code.
+#include "parts/vectors.hpp"
+
 namespace apsis {
-
-// Single-precision vectors as the engine places objects; world and orbital values are widened
-// into Double3 and narrowed back only at the engine boundary.
-struct Vector2 {
-  float x = 0, y = 0;
-};
-
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-};
 
 // Double-precision (x, y, z) for every world and orbital position and velocity. The game is
 // planar: z is carried along and zero in practice. Plain value, allocation-free.

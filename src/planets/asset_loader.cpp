@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 AssetLoader* AssetLoader::main = nullptr;
 std::string AssetLoader::startBodyName = "Verda";
+std::string AssetLoader::terrainShaderName = "terrain";
+std::string AssetLoader::atmosphereShaderName = "atmosphere";
 
 namespace {
 
@@ -50,6 +52,7 @@ AssetLoader& AssetLoader::Initialize(bool reload) {
 
 fs::path AssetLoader::BuiltInPlanetsFolder() { return engine::files::DataDir() / "Planets"; }
 fs::path AssetLoader::BuiltInHeightMapsFolder() { return engine::files::DataDir() / "Height Maps"; }
+fs::path AssetLoader::BuiltInPartsFolder() { return engine::files::DataDir() / "Parts"; }
 fs::path AssetLoader::BuiltInTexturesFolder() { return engine::files::DataDir() / "Textures"; }
 fs::path AssetLoader::PlanetDataLocation() { return Saving::PlanetDataLocation().path; }
 fs::path AssetLoader::TextureDataLocation() { return Saving::TextureDataLocation().path; }
@@ -72,6 +75,7 @@ void AssetLoader::ExportPlanets() {
 
 void AssetLoader::LoadAssets() {
   LoadTextures();
+  LoadParts();
   LoadHeightMaps();
   LoadPlanets();
 }
@@ -79,9 +83,13 @@ void AssetLoader::LoadAssets() {
 void AssetLoader::LoadTextures() {
   textures.clear();
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(BuiltInTexturesFolder(), ec); !ec && it != fs::end(it);
-       it.increment(ec))
-    if (it->is_regular_file(ec) && IsImageFile(it->path())) textures[it->path().stem().string()] = it->path();
+  fs::path shipped = BuiltInTexturesFolder();
+  for (auto it = fs::recursive_directory_iterator(shipped, ec); !ec && it != fs::end(it); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || !IsImageFile(it->path())) continue;
+    fs::path name = it->path().lexically_relative(shipped);
+    name.replace_extension();
+    textures[name.generic_string()] = {it->path(), true, nullptr};
+  }
 
   fs::path player = TextureDataLocation();
   fs::create_directories(player, ec);
@@ -92,8 +100,35 @@ void AssetLoader::LoadTextures() {
     }
     std::string key = file.stem().string();
     if (textures.contains(key)) engine::LogInfo("The player texture {} replaces the built-in one", key);
-    textures[key] = file;
+    textures[key] = {file, false, nullptr};
   }
+}
+
+void AssetLoader::LoadParts() {
+  parts.clear();
+  partDefinitions_.clear();
+  for (const fs::path& file : engine::files::ListFiles(BuiltInPartsFolder())) {
+    std::string error;
+    auto part = LoadPartData(file, &error);
+    if (!part) {
+      engine::LogError("Skipped the part file {}: {}", file.filename().string(), error);
+      continue;
+    }
+    std::string key = file.stem().string();
+    if (parts.contains(key)) continue;  // ListFiles gives each stem once per extension; the first wins
+    partDefinitions_.push_back(std::make_unique<PartData>(std::move(*part)));
+    parts[key] = partDefinitions_.back().get();
+  }
+  // Former names point at the current definition unless a current name or an earlier claim
+  // took them.
+  std::map<std::string, PartData*, std::less<>> aliases;
+  for (const auto& part : partDefinitions_)
+    for (const std::string& old : part->oldName)
+      if (!parts.contains(old)) {
+        if (auto [it, added] = aliases.emplace(old, part.get()); !added && it->second != part.get())
+          engine::LogInfo("The former part name {} is claimed twice; the first claim is kept", old);
+      }
+  parts.merge(aliases);
 }
 
 void AssetLoader::LoadHeightMaps() {
@@ -164,7 +199,7 @@ bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view tex
                     planetName, data.BASE_DATA.name);
 
   auto planet = std::make_unique<Planet>();
-  planet->SetupData(std::move(data), heightmaps);
+  planet->SetupData(std::move(data), *this);
   for (const auto& e : TerrainScriptErrors(planet->data, heightmaps))
     engine::LogInfo("Planet {}: {}", planetName, e.Text());
   planets.Add(planetName, std::move(planet));
@@ -192,20 +227,43 @@ void AssetLoader::BreakParentCycles() {
   }
 }
 
+std::shared_ptr<engine::Texture> AssetLoader::ToTexture(std::string_view name) {
+  auto it = textures.find(name);
+  if (it == textures.end()) return nullptr;
+  TextureAsset& asset = it->second;
+  if (!asset.texture)
+    asset.texture = asset.builtIn ? engine::Texture::Load(it->first) : engine::Texture::LoadFile(asset.file);
+  return asset.texture;
+}
+
+std::shared_ptr<engine::Shader> AssetLoader::ShaderIfShipped(const std::string& name) {
+  std::error_code ec;
+  if (!fs::exists(engine::files::DataDir() / "Shaders" / (name + ".frag"), ec)) return nullptr;
+  return engine::Shader::Find(name);
+}
+
+std::shared_ptr<engine::Shader> AssetLoader::TerrainShader() { return ShaderIfShipped(terrainShaderName); }
+std::shared_ptr<engine::Shader> AssetLoader::AtmosphereShader() { return ShaderIfShipped(atmosphereShaderName); }
+
 int AssetLoader::GetMaxOrbitalDepth() const {
   int depth = 0;
   for (const Planet* planet : planets) depth = std::max(depth, planet->orbitalDepth);
   return depth;
 }
 
+PartData* CasterUtility::PartData(std::string_view name) {
+  if (AssetLoader::main)
+    if (auto it = AssetLoader::main->parts.find(name); it != AssetLoader::main->parts.end()) return it->second;
+  engine::LogError("Could not get part by name: {}", name);
+  return nullptr;
+}
+
 Planet* CasterUtility::Planet(std::string_view name) {
   return AssetLoader::main ? AssetLoader::main->planets.Find(name) : nullptr;
 }
 
-const fs::path* CasterUtility::ToTexture(std::string_view name) {
-  if (!AssetLoader::main) return nullptr;
-  auto it = AssetLoader::main->textures.find(name);
-  return it == AssetLoader::main->textures.end() ? nullptr : &it->second;
+std::shared_ptr<engine::Texture> CasterUtility::ToTexture(std::string_view name) {
+  return AssetLoader::main ? AssetLoader::main->ToTexture(name) : nullptr;
 }
 
 const HeightMap* CasterUtility::ToHeightmap(std::string_view name) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/shader.hpp"
+#include "engine/render/texture.hpp"
+#include "parts/part_data.hpp"
 #include "planets/height_map.hpp"
 #include "planets/planet.hpp"
 #include "planets/planet_table.hpp"
@@ -21,8 +24,19 @@ class AssetLoader {
   // planet folder without this body falls back to the shipped system.
   static std::string startBodyName;
 
-  // Until textures are uploaded on first use they are known by file.
-  std::map<std::string, std::filesystem::path, std::less<>> textures;
+  // Part definitions by name and by each former name (oldName) no current name took.
+  std::map<std::string, PartData*, std::less<>> parts;
+  // Textures by asset name (the path under the shipped folder without extension) and player
+  // textures by file name; the pixels are read on first use.
+  struct TextureAsset {
+    std::filesystem::path file;
+    bool builtIn = true;
+    std::shared_ptr<engine::Texture> texture;
+  };
+  std::map<std::string, TextureAsset, std::less<>> textures;
+  // Shaders of the terrain and atmosphere materials, looked up in the shipped shader folder.
+  static std::string terrainShaderName;
+  static std::string atmosphereShaderName;
   HeightMaps heightmaps;
   PlanetTable planets;
   int maxOrbitalDepth = 0;
@@ -36,26 +50,37 @@ class AssetLoader {
   static std::filesystem::path BuiltInPlanetsFolder();
   static std::filesystem::path BuiltInHeightMapsFolder();
   static std::filesystem::path BuiltInTexturesFolder();
+  static std::filesystem::path BuiltInPartsFolder();
   static std::filesystem::path PlanetDataLocation();
   static std::filesystem::path TextureDataLocation();
 
   void LoadAssets();
   void LoadTextures();
+  void LoadParts();
   void LoadHeightMaps();
   void LoadPlanets();
   // False, with the error logged, when the text is not a usable definition or the key is taken.
   bool LoadPlanet(const std::string& planetName, std::string_view text);
   int GetMaxOrbitalDepth() const;
+  // Null for an unknown name, "None" or an image that does not decode.
+  std::shared_ptr<engine::Texture> ToTexture(std::string_view name);
+  // Null, quietly, when the shader folder has no such shader: bodies then go without materials.
+  std::shared_ptr<engine::Shader> TerrainShader();
+  std::shared_ptr<engine::Shader> AtmosphereShader();
 
  private:
+  std::vector<std::unique_ptr<PartData>> partDefinitions_;
+  std::shared_ptr<engine::Shader> ShaderIfShipped(const std::string& name);
   void LoadPlanetsFromFile();
   void BreakParentCycles();
 };
 
 // Names in definitions turned into loaded assets; unknown names give null.
 struct CasterUtility {
+  // Logs "Could not get part by name: " and the name when there is no such part.
+  static apsis::PartData* PartData(std::string_view name);
   static apsis::Planet* Planet(std::string_view name);
-  static const std::filesystem::path* ToTexture(std::string_view name);
+  static std::shared_ptr<engine::Texture> ToTexture(std::string_view name);
   static const HeightMap* ToHeightmap(std::string_view name);
 };
 

@@ -17,11 +17,15 @@ Planet::Planet(Basics basics) {
   data.ORBIT_DATA.orbitHeight = basics.orbitHeight;
 }
 
-void Planet::SetupData(PlanetData definition, const HeightMaps& maps) {
+void Planet::SetupData(PlanetData definition, AssetLoader& loader) {
   data = std::move(definition);
-  heightmaps = &maps;
+  heightmaps = &loader.heightmaps;
   mass = Gravity() * Radius() * Radius();
-  if (data.hasTerrain) maxTerrainHeight = data.TERRAIN_DATA.GetMaxTerrainHeight(maps) + 100;
+  if (data.hasTerrain) {
+    terrainMaterial = CreateTerrainMaterial(loader);
+    maxTerrainHeight = data.TERRAIN_DATA.GetMaxTerrainHeight(loader.heightmaps) + 100;
+  }
+  if (data.hasAtmosphere) atmosphereMaterial = CreateAtmosphereMaterial(loader);
 }
 
 void Planet::SetupInteractions(const AssetLoader& loader) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/material.hpp"
 #include "orbit/double3.hpp"
 #include "planets/height_map.hpp"
 #include "planets/planet_data.hpp"
@@ -35,6 +37,8 @@ class Planet {
   double maxTerrainHeight = 0;         // highest terrain sample + 100 m (bodies with terrain)
   int orbitalDepth = 0;
   int satelliteIndex = 0;
+  std::shared_ptr<engine::Material> terrainMaterial;     // bodies with terrain, when the shader exists
+  std::shared_ptr<engine::Material> atmosphereMaterial;  // bodies with atmosphere, when the shader exists
   PlanetData data;
   // The loader's height maps, which the terrain scripts read; not owned.
   const HeightMaps* heightmaps = nullptr;
@@ -49,8 +53,8 @@ class Planet {
   bool HasOrbitData() const { return data.hasOrbitData; }
   double OrbitHeight() const { return data.ORBIT_DATA.orbitHeight; }
 
-  // Attaches the definition: mass and, with terrain, the highest point.
-  void SetupData(PlanetData definition, const HeightMaps& maps);
+  // Attaches the definition: mass, the materials and, with terrain, the highest point.
+  void SetupData(PlanetData definition, AssetLoader& loader);
   // Links the parent (found by the loader key in `parent`) and the satellites, and derives the
   // orbit: period, mean motion, orbital velocity, sphere of influence.
   void SetupInteractions(const AssetLoader& loader);
@@ -69,6 +73,12 @@ class Planet {
   int GetSatelliteIndex() const;
   std::vector<Planet*> GetSatellites(const AssetLoader& loader) const;
   static int SortByOrbitalDistance(const Planet* a, const Planet* b);
+
+  // Shader parameters from the definition; null when the scene lacks the shader.
+  std::shared_ptr<engine::Material> CreateTerrainMaterial(AssetLoader& loader) const;
+  std::shared_ptr<engine::Material> CreateAtmosphereMaterial(AssetLoader& loader) const;
+  // Tiles of `size` metres around the circumference (whole repeats) and down from the radius.
+  engine::Vec4 ToRepeat(MyVector2 size) const;
 };
 
 }  // namespace apsis

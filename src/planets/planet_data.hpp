@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "orbit/double3.hpp"
+#include "parts/vectors.hpp"
 #include "planets/height_map.hpp"
 #include "planets/terrain_points.hpp"
 
 namespace apsis {
 
 class Planet;
-
-struct Color {
-  float r = 0, g = 0, b = 0, a = 0;
-  bool operator==(const Color&) const = default;
-};
 
 // Malformed section text: the message names the section and what is wrong.
 class PlanetDataError : public std::runtime_error {

@@ -122,8 +122,9 @@ TEST_F(Loader, PlayerTexturesJoinTheBuiltInOnes) {
   AssetLoader loader;
   loader.LoadAssets();
   EXPECT_EQ(loader.textures.size(), 2u);
-  EXPECT_EQ(loader.textures.at("Rock"), root / "user" / "Resources" / "Textures" / "Rock.png");
-  EXPECT_TRUE(loader.textures.contains("Soil"));
+  EXPECT_EQ(loader.textures.at("Rock").file, root / "user" / "Resources" / "Textures" / "Rock.png");
+  EXPECT_EQ(loader.ToTexture("Nope"), nullptr);
+  EXPECT_TRUE(loader.textures.contains("Sub/Soil"));
 }
 
 }  // namespace

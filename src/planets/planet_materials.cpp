@@ -1,0 +1,58 @@
+#include <cmath>
+
+#include "planets/asset_loader.hpp"
+#include "planets/planet.hpp"
+
+namespace apsis {
+
+engine::Vec4 Planet::ToRepeat(MyVector2 size) const {
+  float around = static_cast<float>(Radius()) * 3.1415927f * 2 / size.x;
+  float down = static_cast<float>(Radius()) / size.y;
+  return {std::isfinite(around) ? std::trunc(around) : 0.0f, down, 0, 0};
+}
+
+std::shared_ptr<engine::Material> Planet::CreateTerrainMaterial(AssetLoader& loader) const {
+  auto shader = loader.TerrainShader();
+  if (!shader) return nullptr;
+  auto material = engine::Material::Create(shader);
+  const auto& t = data.TERRAIN_DATA.TERRAIN_TEXTURE_DATA;
+  float radius = static_cast<float>(Radius());
+  material->name() = Name() + " Terrain";
+  material->SetTexture("_PlanetTexture", loader.ToTexture(t.planetTexture));
+  material->SetTexture("_TextureA", loader.ToTexture(t.surfaceTextureA));
+  material->SetTexture("_TextureB", loader.ToTexture(t.surfaceTextureB));
+  material->SetTexture("_TextureTerrain", loader.ToTexture(t.terrainTexture));
+  material->SetVector("_RepeatA", ToRepeat(t.surfaceTextureSizeA));
+  material->SetVector("_RepeatB", ToRepeat(t.surfaceTextureSizeB));
+  material->SetVector("_RepeatTerrain", ToRepeat(t.terrainTextureSize));
+  material->SetFloat("_SurfaceSize", radius / t.surfaceLayerSize);
+  material->SetFloat("_Min", t.minFade);
+  material->SetFloat("_Max", t.maxFade);
+  material->SetFloat("_ShadowIntensity", t.shadowIntensity);
+  material->SetFloat("_ShadowSize", radius / t.shadowHeight);
+  material->SetFloat("_PlanetTextureCutout", t.planetTextureCutout);
+  material->SetColor("_Fog", {0, 0, 0, 0});
+  return material;
+}
+
+std::shared_ptr<engine::Material> Planet::CreateAtmosphereMaterial(AssetLoader& loader) const {
+  auto shader = loader.AtmosphereShader();
+  if (!shader) return nullptr;
+  auto material = engine::Material::Create(shader);
+  const auto& a = data.ATMOSPHERE_DATA;
+  double gradientHeight = a.GRADIENT.gradientHeight;
+  material->name() = Name() + " Atmosphere";
+  auto gradient = loader.ToTexture(a.GRADIENT.gradientTexture);
+  if (gradient) gradient->SetWrap(engine::TextureWrap::Clamp);
+  material->SetTexture("_GradientTex", gradient);
+  material->SetFloat("_GradientMultiplier", static_cast<float>((Radius() + gradientHeight) / gradientHeight) - 1);
+  material->SetTexture("_CouldTex", loader.ToTexture(a.CLOUDS.cloudTexture));  // the shader spells it so
+  material->SetFloat("_CloudStartY",
+                     static_cast<float>((Radius() + a.CLOUDS.startHeight + gradientHeight) / gradientHeight) - 1);
+  material->SetFloat("_CloudSizeY", static_cast<float>(Radius() + gradientHeight) / a.CLOUDS.height);
+  material->SetFloat("_CloudSizeX", a.CLOUDS.repeatX);
+  material->SetFloat("_Alpha", a.CLOUDS.alpha);
+  return material;
+}
+
+}  // namespace apsis
