@@ -41,4 +41,11 @@ std::string_view Name(SaveKey key);
 std::optional<SettingKey> SettingKeyFromName(std::string_view name);
 std::optional<SaveKey> SaveKeyFromName(std::string_view name);
 
+// A setting never stored, or stored as anything but 1, reads false.
+bool LoadSetting(SettingKey key);
+// Writes 1 or 0 and flushes the store at once.
+void SaveSetting(SettingKey key, bool value);
+bool HasSetting(SettingKey key);
+void ToggleSetting(SettingKey key);
+
 }  // namespace apsis::Saving

@@ -1,0 +1,17 @@
+#pragma once
+// The game's three scenes, registered with the engine by name. Each holds one Ref, which starts
+// before every other object of its scene, and the scene's MenuManager.
+#include "core/ref.hpp"
+
+namespace apsis {
+namespace engine {
+class Engine;
+}
+
+void RegisterScenes(engine::Engine& engine);
+
+// Builds the objects every scene shares into the current engine; the scene's own controllers
+// are added after these.
+Ref& BuildSceneFrame(Ref::SceneType scene);
+
+}  // namespace apsis

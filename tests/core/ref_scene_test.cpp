@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/ref.hpp"
+#include "core/scenes.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "user_dir_fixture.hpp"
+
+namespace apsis {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Records what the global state looked like when an ordinary object of the scene started.
+struct StartProbe : engine::Behaviour {
+  std::function<void()> onStart;
+  void Start() override { onStart(); }
+};
+
+// Calls fn once, in its first Update.
+struct UpdateOnce : engine::Behaviour {
+  std::function<void()> fn;
+  void Update() override {
+    if (fn) std::exchange(fn, nullptr)();
+  }
+};
+
+class RefSceneTest : public UserDirTest {
+ protected:
+  void SetUp() override {
+    UserDirTest::SetUp();
+    Ref::currentScene = Ref::lastScene = Ref::SceneType::MainMenu;
+    Ref::openTutorial = Ref::loadLaunchedRocket = false;
+  }
+  // Registers the three scenes, each with a probe that starts before the scene's Ref would if
+  // starting followed creation order.
+  void RegisterProbedScenes() {
+    for (auto scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game}) {
+      eng.RegisterScene(std::string(Ref::SceneName(scene)), [this, scene] {
+        auto* probe = engine::Node::Create("Probe")->AddComponent<StartProbe>();
+        probe->onStart = [this] {
+          seen += std::string(Ref::SceneName(Ref::currentScene)) + (Ref::openTutorial ? "+tutorial" : "") +
+                  (Ref::main ? "" : " without main") + (Ref::infiniteFuel ? "+fuel" : "") + ";";
+        };
+        BuildSceneFrame(scene);
+      });
+    }
+  }
+
+  engine::Engine eng;
+  std::string seen;
+};
+
+TEST_F(RefSceneTest, RefStartsBeforeTheOtherObjectsOfItsScene) {
+  RegisterProbedScenes();
+  Saving::SaveSetting(Saving::SettingKey::infiniteFuel, true);
+  eng.LoadScene("Game");
+  eng.Frame(kFrame);
+  EXPECT_EQ(seen, "Game+fuel;");
+  EXPECT_EQ(Ref::main->CurrentScene, Ref::SceneType::Game);
+  EXPECT_TRUE(Ref::infiniteFuel);
+  EXPECT_FALSE(Ref::noDrag);
+}
+
+TEST_F(RefSceneTest, SwitchHappensAfterTheFrameAndRemembersTheSceneLeft) {
+  RegisterProbedScenes();
+  eng.LoadScene("MainMenu");
+  eng.Frame(kFrame);
+  seen.clear();
+
+  auto* caller = engine::Node::Create("Caller")->AddComponent<UpdateOnce>();
+  caller->fn = [this] {
+    EXPECT_TRUE(Ref::LoadScene(Ref::SceneType::Build));
+    Ref::openTutorial = true;  // set after the call, still seen by the new scene
+    EXPECT_EQ(eng.sceneName(), "MainMenu");
+    EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);
+  };
+  eng.Frame(kFrame);
+  eng.Frame(kFrame);
+  EXPECT_EQ(eng.sceneName(), "Build");
+  EXPECT_EQ(seen, "Build+tutorial;");
+  EXPECT_EQ(Ref::lastScene, Ref::SceneType::MainMenu);
+  EXPECT_EQ(Ref::LastScene(), Ref::SceneType::MainMenu);
+  EXPECT_EQ(Ref::currentScene, Ref::SceneType::Build);
+
+  Ref::LoadScene(Ref::SceneType::Game);
+  eng.Frame(kFrame);
+  eng.Frame(kFrame);
+  EXPECT_EQ(Ref::lastScene, Ref::SceneType::Build);
+  EXPECT_EQ(Ref::currentScene, Ref::SceneType::Game);
+}
+
+TEST_F(RefSceneTest, UnknownSceneIsRefused) {
+  engine::Engine bare;  // no scenes registered
+  EXPECT_FALSE(Ref::LoadScene(Ref::SceneType::Game));
+}
+
+TEST_F(RefSceneTest, TheGameRegistersItsThreeScenes) {
+  RegisterScenes(eng);
+  for (const char* name : {"MainMenu", "Build", "Game"}) EXPECT_TRUE(eng.HasScene(name)) << name;
+}
+
+}  // namespace
+}  // namespace apsis
