@@ -44,8 +44,10 @@ struct Vec3 {
   Real Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
+namespace angle {
 constexpr Real kDegToRad = Real(3.14159265358979323846 / 180.0);
 constexpr Real kRadToDeg = Real(180.0 / 3.14159265358979323846);
+}  // namespace angle
 
 // x' = m00 x + m01 y + tx, y' = m10 x + m11 y + ty, z' = sz z + tz. Rotations are about z only, so the
 // xy block and z never mix; a negative determinant means the object is mirrored.
@@ -54,7 +56,7 @@ struct Affine {
   Vec3 t{};
 
   static Affine FromTRS(Vec3 position, Real rotationDeg, Vec3 scale) {
-    Real r = rotationDeg * kDegToRad, c = std::cos(r), s = std::sin(r);
+    Real r = rotationDeg * angle::kDegToRad, c = std::cos(r), s = std::sin(r);
     Affine a;
     a.m00 = c * scale.x;
     a.m01 = -s * scale.y;
@@ -94,7 +96,7 @@ struct Affine {
     return r;
   }
   // Rotation of the x axis in degrees; with mirroring, the y scale carries the sign.
-  Real RotationDeg() const { return std::atan2(m10, m00) * kRadToDeg; }
+  Real RotationDeg() const { return std::atan2(m10, m00) * angle::kRadToDeg; }
   Vec3 Scale() const {
     Real sx = std::sqrt(m00 * m00 + m10 * m10);
     Real sy = sx != 0 ? Determinant() / sx : std::sqrt(m01 * m01 + m11 * m11);

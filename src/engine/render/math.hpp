@@ -3,25 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/math.hpp"  // Vec2, Vec3: shared with the object model
+
 namespace apsis::engine {
-
-struct Vec2 {
-  float x = 0, y = 0;
-  friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-  friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-  friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-  friend bool operator==(Vec2 a, Vec2 b) = default;
-  float Length() const { return std::sqrt(x * x + y * y); }
-};
-
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-  friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-  friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-  friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-  friend bool operator==(Vec3 a, Vec3 b) = default;
-  float Length() const { return std::sqrt(x * x + y * y + z * z); }
-};
 
 struct Vec4 {
   float x = 0, y = 0, z = 0, w = 0;
