@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/vec2.hpp"
+#include "engine/physics/affine2.hpp"
 
 namespace apsis::engine::physics {
 

@@ -194,6 +194,14 @@ void PhysicsBody::AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
   body_->ApplyLinearImpulse(B(impulse), B(worldPoint), true);
 }
 
+void PhysicsBody::SetLinearDamping(float damping) {
+  if (std::isfinite(damping)) body_->SetLinearDamping(std::max(damping, 0.0f));
+}
+
+void PhysicsBody::SetAngularDamping(float damping) {
+  if (std::isfinite(damping)) body_->SetAngularDamping(std::max(damping, 0.0f));
+}
+
 bool PhysicsBody::IsAwake() const { return body_->IsAwake(); }
 
 }  // namespace apsis::engine::physics

@@ -3,7 +3,7 @@
 // velocities, forces. Angles are degrees counter-clockwise, angular speeds degrees per second.
 #include <vector>
 
-#include "engine/physics/vec2.hpp"
+#include "engine/physics/affine2.hpp"
 
 class b2Body;
 
@@ -58,6 +58,9 @@ class PhysicsBody {
   void AddTorque(float torque);
   void AddImpulse(Vec2 impulse);
   void AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint);
+
+  void SetLinearDamping(float damping);
+  void SetAngularDamping(float damping);
 
   bool IsAwake() const;
   const std::vector<PhysicsShape*>& Shapes() const { return shapes_; }

@@ -85,6 +85,12 @@ void PhysicsShape::Attach(PhysicsBody* body, const Affine2& colliderToBody) {
   Rebuild();
 }
 
+bool PhysicsShape::TestPoint(Vec2 worldPoint) const {
+  for (const b2Fixture* f : fixtures_)
+    if (f->TestPoint({worldPoint.x, worldPoint.y})) return true;
+  return false;
+}
+
 void PhysicsShape::Detach() {
   if (!body_) return;
   DestroyFixtures();

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/vec2.hpp"
+#include "engine/physics/affine2.hpp"
 
 class b2Fixture;
 
@@ -50,6 +50,7 @@ class PhysicsShape {
   PhysicsBody* GetBody() const { return body_; }
   const Affine2& GetColliderToBody() const { return toBody_; }
   size_t FixtureCount() const { return fixtures_.size(); }
+  bool TestPoint(Vec2 worldPoint) const;
 
   void* userData = nullptr;
 

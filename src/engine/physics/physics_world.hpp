@@ -12,7 +12,7 @@
 #include "engine/physics/contact_event.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_shape.hpp"
-#include "engine/physics/vec2.hpp"
+#include "engine/physics/affine2.hpp"
 
 class b2World;
 

@@ -1,30 +1,13 @@
 #pragma once
-// Single-precision 2D vector of the physics layer (metres, scene coordinates).
+// The 2D affine map that places a collider's outline on its body.
 #include <cmath>
+
+#include "engine/math.hpp"
 
 namespace apsis::engine::physics {
 
-struct Vec2 {
-  float x = 0.0f;
-  float y = 0.0f;
-
-  constexpr Vec2() = default;
-  constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-
-  constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-  constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-  constexpr Vec2 operator-() const { return {-x, -y}; }
-  constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-  constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-  constexpr bool operator==(const Vec2&) const = default;
-
-  float Length() const { return std::sqrt(x * x + y * y); }
-  constexpr float SqrLength() const { return x * x + y * y; }
-};
-
-constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-constexpr float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+// The engine's vector type; in the physics layer it is metres in scene coordinates.
+using engine::Vec2;
 
 // A 2D affine map p' = M p + t, M = [a c; b d]. Composes node transforms, so it carries
 // rotation, non-uniform and negative (mirroring) scale and the shear they make together.
