@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/program.hpp"
 
-int main() {
-  std::printf("apsis %s\n", APSIS_VERSION);
-  return 0;
-}
+int main(int argc, char** argv) { return apsis::app::Main(argc, argv); }
