@@ -18,6 +18,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // as well leaves a residual far below the tolerance, which matters at high eccentricity where
 // a residual of 1e-5 still allows a visible jump along the orbit.
 constexpr double kStepConverged = 1e-12;
+constexpr double kErrorConverged = 1e-14;
 
 double Sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
@@ -108,7 +109,7 @@ double Kepler::NewtonElliptical(double M, double e, int count) {
   if (!(e > 0 && e < 1) || !std::isfinite(M)) return kNaN;
   // Solve for the mean anomaly brought into [-pi, pi] and add the whole turns back, so the
   // result keeps counting revolutions like M does.
-  double turns = std::nearbyint(M / Tau);
+  double turns = std::nearbyint(M * (1 / Tau));
   double Mr = std::clamp(M - turns * Tau, -kPi, kPi);
   // E - M = e sin E, and sin E has the sign of M on [-pi, pi]: the root lies in this interval.
   double lo = Mr >= 0 ? Mr : std::max(Mr - e, -kPi);
@@ -121,13 +122,23 @@ double Kepler::NewtonElliptical(double M, double e, int count) {
     if (f == 0) break;
     if (f > 0) hi = E;
     else lo = E;
-    double step = f / (1 - e * c);
-    double next = E - step;
-    if (std::fabs(step) <= kStepConverged) {
+    // f' = 1 - e cos E > 0, f'' = e sin E, f''' = e cos E. The tests below are the predicted
+    // errors after a Newton step, f''/2f' (f/f')^2, and after a Halley step,
+    // (f''^2/4f'^2 - f'''/6f') (f/f')^3, multiplied out to spare divisions. Once one is
+    // negligible, that step is taken without another evaluation.
+    double d1 = 1 - e * c, d2 = e * s, f2 = f * f, d1d1 = d1 * d1;
+    if (f2 <= 1e-12 * d1d1 && 0.5 * std::fabs(d2) * f2 <= kErrorConverged * d1d1 * d1) {
+      E -= f / d1;
+      break;
+    }
+    double next = E - 2 * f * d1 / (2 * d1d1 - f * d2);  // Halley's step, third order
+    bool inside = next > lo && next < hi;
+    double halleyError = std::fabs(0.25 * d2 * d2 - e * c * d1 / 6) * std::fabs(f2 * f);
+    if (inside && f2 <= 1e-4 * d1d1 && halleyError <= kErrorConverged * d1d1 * d1d1 * d1) {
       E = next;
       break;
     }
-    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (!inside) next = 0.5 * (lo + hi);  // bisection keeps the root enclosed
     if (next == E) break;
     E = next;
   }
