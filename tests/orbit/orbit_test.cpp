@@ -136,29 +136,40 @@ void ExpectContinuous(Double3 a, Double3 b, double tolerance) {
   EXPECT_LT((a - b).magnitude2d(), tolerance) << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
 
+// Gently onto an orbit of the planet near the moon's own, and fast onto an escape from the
+// planet as well: the crossing time, a continuous hand-over, and no re-entry of the moon just left.
 TEST(OrbitTest, EscapeFromAMoonHandsOverToItsPlanet) {
   HomeSystem s;
-  TwoBodyState start{{-200000, 250000}, Double3(900, 700)};
-  double t0 = 20000;
-  std::vector<Orbit> chain = Orbit::CalculateOrbits(start.pos, start.vel, s.moon, t0);
-  ASSERT_GE(chain.size(), 2u);
-  Orbit& out = chain[0];
-  ASSERT_EQ(out.orbitType, Orbit::Type::Escape);
+  Double3 pos(-200000, 250000);
+  Double3 gentle = CircularVelocity(*s.moon, pos) * (std::sqrt(2.0) * 1.05), fast(900, 700);
+  for (Double3 vel : {gentle, fast}) {
+    SCOPED_TRACE(vel.magnitude2d());
+    bool closedAfter = vel.x == gentle.x;
+    double t0 = 20000;
+    std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, vel, s.moon, t0);
+    ASSERT_GE(chain.size(), 2u);
+    Orbit& out = chain[0];
+    ASSERT_EQ(out.orbitType, Orbit::Type::Escape);
 
-  double mu = s.moon->mass;
-  double crossing = FirstRoot(
-      [&](double t) { return s.moon->SOI - Integrate(start, mu, t - t0).pos.magnitude2d(); }, t0, t0 + 1e6, 500);
-  EXPECT_NEAR(out.orbitEndTime, crossing, 1e-3);
+    TwoBodyState start{pos, vel};
+    double crossing = FirstRoot(
+        [&](double t) { return s.moon->SOI - Integrate(start, s.moon->mass, t - t0).pos.magnitude2d(); }, t0,
+        t0 + 1e6, 500);
+    EXPECT_NEAR(out.orbitEndTime, crossing, 1e-3);
 
-  Orbit& next = chain[1];
-  EXPECT_EQ(next.planet, s.home);
-  EXPECT_EQ(next.timeIn, out.orbitEndTime);
-  double t = out.orbitEndTime;
-  ExpectContinuous(s.moon->GetPosOut(t) + out.GetPosOut(t), next.GetPosOut(t), 1e-3);
-  ExpectContinuous(s.moon->GetVelOut(t) + out.GetVelOut(t), next.GetVelOut(t), 1e-6);
-  // The moon just left is not entered again at once.
-  if (next.orbitType == Orbit::Type::Encounter && next.nextPlanet == s.moon)
-    EXPECT_GT(next.orbitEndTime, next.timeIn + 0.05 * next._period);
+    Orbit& next = chain[1];
+    EXPECT_EQ(next.planet, s.home);
+    EXPECT_EQ(next.timeIn, out.orbitEndTime);
+    double t = out.orbitEndTime;
+    ExpectContinuous(s.moon->GetPosOut(t) + out.GetPosOut(t), next.GetPosOut(t), 1e-3);
+    ExpectContinuous(s.moon->GetVelOut(t) + out.GetVelOut(t), next.GetVelOut(t), 1e-6);
+    // The segment starts on the moon's sphere, where an entry search would stop at once.
+    EXPECT_LT((s.moon->GetPosOut(t) - next.GetPosOut(t)).magnitude2d() - s.moon->SOI, 1e-3);
+    bool reentered = next.orbitType == Orbit::Type::Encounter && next.nextPlanet == s.moon;
+    EXPECT_EQ(next._period > 0, closedAfter);
+    if (next._period > 0) EXPECT_TRUE(!reentered || next.orbitEndTime >= next.timeIn + 0.05 * next._period);
+    else EXPECT_FALSE(reentered);
+  }
 }
 
 // A transfer from a low orbit of the home planet, timed to meet the moon near apoapsis.
