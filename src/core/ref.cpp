@@ -2,6 +2,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "planets/asset_loader.hpp"
 
 namespace apsis {
 
@@ -23,6 +24,11 @@ void Ref::Start() {
   controller = Controller;
   planetManager = PlanetManager;
   map = Map;
+
+  // The sharing tracker and the migration of old saves start here once they exist.
+
+  // The first scene of the run loads every asset; later scenes reuse the loader.
+  AssetLoader::Initialize(false);
 }
 
 bool Ref::LoadScene(SceneType sceneToLoad) {
