@@ -5,18 +5,18 @@
 namespace apsis::engine {
 
 namespace {
-constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kDegToRadD = 0.017453292519943295;
 
 // Visible half extents at depth d, per unit of normalised device coordinate.
 void HalfExtents(const CameraView& c, double depth, double* hx, double* hy) {
-  const double halfH = c.orthographic ? c.orthographicSize : std::tan(c.fieldOfView * kDegToRad * 0.5) * depth;
+  const double halfH = c.orthographic ? c.orthographicSize : std::tan(c.fieldOfView * kDegToRadD * 0.5) * depth;
   *hy = halfH;
   *hx = halfH * c.Aspect();
 }
 }  // namespace
 
 Mat4 CameraView::View() const {
-  const float a = -rotation * static_cast<float>(kDegToRad);
+  const float a = -rotation * static_cast<float>(kDegToRadD);
   const float cs = std::cos(a), sn = std::sin(a);
   Mat4 r;
   r.At(0, 0) = cs; r.At(0, 1) = -sn;
@@ -37,7 +37,7 @@ Mat4 CameraView::Projection() const {
     p.At(2, 3) = -(f + n) / (f - n);
     return p;
   }
-  const float t = 1.0f / std::tan(fieldOfView * static_cast<float>(kDegToRad) * 0.5f);
+  const float t = 1.0f / std::tan(fieldOfView * static_cast<float>(kDegToRadD) * 0.5f);
   p.At(0, 0) = t / Aspect();
   p.At(1, 1) = t;
   p.At(2, 2) = (f + n) / (f - n);
@@ -53,7 +53,7 @@ Vec3 CameraView::ScreenToWorld(Vec3 screen) const {
   double hx, hy;
   HalfExtents(*this, screen.z, &hx, &hy);
   const double cx = nx * hx, cy = ny * hy;
-  const double a = rotation * kDegToRad;
+  const double a = rotation * kDegToRadD;
   const double cs = std::cos(a), sn = std::sin(a);
   return {static_cast<float>(position.x + cs * cx - sn * cy), static_cast<float>(position.y + sn * cx + cs * cy),
           static_cast<float>(position.z + screen.z)};
@@ -61,7 +61,7 @@ Vec3 CameraView::ScreenToWorld(Vec3 screen) const {
 
 Vec3 CameraView::WorldToScreen(Vec3 world) const {
   const double dx = static_cast<double>(world.x) - position.x, dy = static_cast<double>(world.y) - position.y;
-  const double a = -rotation * kDegToRad;
+  const double a = -rotation * kDegToRadD;
   const double cs = std::cos(a), sn = std::sin(a);
   const double cx = cs * dx - sn * dy, cy = sn * dx + cs * dy;
   const double depth = static_cast<double>(world.z) - position.z;

@@ -1,9 +1,10 @@
 #pragma once
-// Small value types of the drawing layer: 2/3/4-vectors, colours, rectangles, 4x4 matrices.
+// Value types of the drawing layer beside the engine's vectors: 4-vectors, colours, rectangles and
+// 4x4 matrices.
 #include <cmath>
 #include <cstdint>
 
-#include "engine/math.hpp"  // Vec2, Vec3: shared with the object model
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 
@@ -56,7 +57,16 @@ struct Mat4 {
     Vec4 r = Apply({p.x, p.y, p.z, 1});
     return {r.x, r.y, r.z};
   }
-  // Translation, rotation about z (degrees, counter-clockwise) and scale: a scene node's local matrix.
+  // A scene node's transform.
+  static Mat4 FromAffine(const Affine& a) {
+    Mat4 r;
+    r.At(0, 0) = a.m00; r.At(0, 1) = a.m01;
+    r.At(1, 0) = a.m10; r.At(1, 1) = a.m11;
+    r.At(2, 2) = a.sz;
+    r.At(0, 3) = a.t.x; r.At(1, 3) = a.t.y; r.At(2, 3) = a.t.z;
+    return r;
+  }
+  // Translation, rotation about z (degrees, counter-clockwise) and scale.
   static Mat4 Trs(Vec3 t, float rotationDeg, Vec3 s) {
     float a = rotationDeg * 0.017453292519943295f;
     float c = std::cos(a), sn = std::sin(a);
