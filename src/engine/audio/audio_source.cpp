@@ -12,6 +12,12 @@ namespace apsis::engine {
 
 AudioSource::~AudioSource() { Stop(); }
 
+void AudioSource::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
   Stop();

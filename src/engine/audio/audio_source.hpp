@@ -1,21 +1,23 @@
 #pragma once
 // A player of one clip with pitch (playback speed), volume and looping. Pitch is applied by
 // resampling the clip when it changes (a one-shot continues where it was, a loop restarts its
-// seamless cycle); volume changes apply at once.
+// seamless cycle); volume changes apply at once. Usable on its own or as a component on a node
+// (then it stops when disabled and can start when enabled with playOnAwake).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/component.hpp"
 
 struct Mix_Chunk;
 
 namespace apsis::engine {
 
-class AudioSource {
+class AudioSource : public Component {
  public:
   AudioSource() = default;
-  ~AudioSource();
+  ~AudioSource() override;
   AudioSource(const AudioSource&) = delete;
   AudioSource& operator=(const AudioSource&) = delete;
 
@@ -37,6 +39,10 @@ class AudioSource {
   // Seconds into the clip; setting 0 restarts a playing sound.
   float time() const;
   void SetTime(float seconds);
+
+  bool playOnAwake = false;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Start(float fromSeconds);

@@ -210,8 +210,42 @@ void Input::HandleEvent(const SDL_Event& e) {
   }
 }
 
+void Input::QueueTouchDown(int64_t finger, Vec2 pixel) { queued_.push_back({0, finger, pixel, 0, {}}); }
+void Input::QueueTouchMove(int64_t finger, Vec2 pixel) { queued_.push_back({1, finger, pixel, 0, {}}); }
+void Input::QueueTouchUp(int64_t finger, Vec2 pixel) { queued_.push_back({2, finger, pixel, 0, {}}); }
+void Input::QueueKey(KeyCode key, bool down) { queued_.push_back({down ? 3 : 4, 0, {}, key, {}}); }
+void Input::QueueScroll(float y) { queued_.push_back({5, 0, {0, y}, 0, {}}); }
+void Input::QueueText(const std::string& utf8) { queued_.push_back({6, 0, {}, 0, utf8}); }
+
 void Input::Poll() {
   BeginFrame();
+  for (const Queued& q : queued_) {
+    SDL_Event e{};
+    switch (q.kind) {
+      case 0:
+      case 1:
+      case 2:
+        e.type = q.kind == 0 ? SDL_FINGERDOWN : q.kind == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+        e.tfinger.fingerId = q.finger;
+        e.tfinger.x = q.pixel.x / static_cast<float>(screenWidth_);
+        e.tfinger.y = 1.0f - q.pixel.y / static_cast<float>(screenHeight_);
+        break;
+      case 3:
+      case 4:
+        e.type = q.kind == 3 ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = q.key;
+        break;
+      case 5:
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseY = q.pixel.y;
+        break;
+      default:
+        text_ += q.text;
+        continue;
+    }
+    HandleEvent(e);
+  }
+  queued_.clear();
   if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);

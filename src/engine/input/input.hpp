@@ -40,8 +40,17 @@ class Input {
   // Start of a frame: settles last frame's phases and clears per-frame state.
   void BeginFrame();
   void HandleEvent(const SDL_Event& event);
-  // BeginFrame, then every pending SDL event.
+  // BeginFrame, then the queued synthetic events, then every pending SDL event.
   void Poll();
+
+  // Synthetic input for scene tests and tools, handled at the next Poll in the order queued.
+  // `finger` is any id (like a device's); positions are pixels, y up.
+  void QueueTouchDown(int64_t finger, Vec2 pixel);
+  void QueueTouchMove(int64_t finger, Vec2 pixel);
+  void QueueTouchUp(int64_t finger, Vec2 pixel);
+  void QueueKey(KeyCode key, bool down);
+  void QueueScroll(float y);
+  void QueueText(const std::string& utf8);
 
   // Current touches in the order they began.
   std::span<const Touch> touches() const { return {touches_.data(), touches_.size()}; }
@@ -85,6 +94,14 @@ class Input {
   Vec2 FingerToPixels(float x, float y) const;
   Vec2 MouseToPixels(int x, int y) const;
 
+  struct Queued {
+    int kind;  // 0 down, 1 move, 2 up, 3 key down, 4 key up, 5 scroll, 6 text
+    int64_t finger;
+    Vec2 pixel;
+    KeyCode key;
+    std::string text;
+  };
+  std::vector<Queued> queued_;
   std::vector<Touch> touches_;
   Slot slots_[kMaxTouches];
   std::vector<KeyCode> held_, pressed_, released_;

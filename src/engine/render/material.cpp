@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <unordered_map>
+
 #include "engine/log.hpp"
 #include "engine/render/graphics.hpp"
 
@@ -23,6 +25,15 @@ std::shared_ptr<Material> Material::Create(std::shared_ptr<Shader> shader) {
 const std::shared_ptr<Material>& Material::Default() {
   static const std::shared_ptr<Material> material = Create("sprite");
   return material;
+}
+
+std::shared_ptr<Material> Material::Shared(std::string_view shaderName) {
+  static std::unordered_map<std::string, std::shared_ptr<Material>> shared;
+  std::string key(shaderName);
+  if (auto it = shared.find(key); it != shared.end()) return it->second;
+  auto m = key == "sprite" ? Default() : Create(key);
+  if (m) shared.emplace(key, m);
+  return m;
 }
 
 std::shared_ptr<Material> Material::Clone() const { return std::make_shared<Material>(*this); }

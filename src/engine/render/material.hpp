@@ -22,6 +22,9 @@ class Material {
   static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader);
   // The shared material of plain sprites and meshes ("sprite" shader).
   static const std::shared_ptr<Material>& Default();
+  // One material per shader name shared by everything that names it (templates); null when the
+  // shader is missing.
+  static std::shared_ptr<Material> Shared(std::string_view shaderName);
   std::shared_ptr<Material> Clone() const;
 
   void SetFloat(std::string_view name, float value);

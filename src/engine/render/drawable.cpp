@@ -1,0 +1,21 @@
+#include "engine/render/drawable.hpp"
+
+#include "engine/render/sorting_layers.hpp"
+
+namespace apsis::engine {
+
+void Drawable::SetSortingLayerName(std::string_view name) { sortingLayer = SortingLayerIndex(name); }
+
+std::string_view Drawable::sortingLayerName() const { return SortingLayerName(sortingLayer); }
+
+void Drawable::BeginItem(DrawList& list, Texture* texture, float depth) const {
+  DrawState state;
+  state.material = material.get();
+  state.texture = texture;
+  state.sortingLayer = sortingLayer;
+  state.order = sortingOrder;
+  state.depth = depth;
+  list.Begin(state);
+}
+
+}  // namespace apsis::engine

@@ -1,0 +1,217 @@
+#include "engine/render/render_types.hpp"
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/json.hpp"
+#include "engine/layers.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_text.hpp"
+
+namespace apsis::engine {
+
+namespace {
+
+void ReadColor(const Json& j, Color& c) {
+  ReadJson(j, "r", c.r);
+  ReadJson(j, "g", c.g);
+  ReadJson(j, "b", c.b);
+  ReadJson(j, "a", c.a);
+}
+void ReadRect(const Json& j, Rect& r) {
+  ReadJson(j, "x", r.x);
+  ReadJson(j, "y", r.y);
+  ReadJson(j, "w", r.w);
+  ReadJson(j, "h", r.h);
+}
+void ReadVec4(const Json& j, Vec4& v) {
+  ReadJson(j, "x", v.x);
+  ReadJson(j, "y", v.y);
+  ReadJson(j, "z", v.z);
+  ReadJson(j, "w", v.w);
+}
+template <typename E>
+void ReadEnum(const Json& j, E& out, int count) {
+  if (!j.is_number_integer()) return;
+  const long long v = j.get<long long>();
+  if (v >= 0 && v < count) out = static_cast<E>(v);
+}
+
+// Shared fields of every drawable.
+template <typename T>
+void DrawableFields(TypeBuilder<T>& b) {
+  b.Field("sortingLayer", FieldKind::Text, [](T& d, const Json& j, const RefResolver*) {
+     if (j.is_string()) d.SetSortingLayerName(j.get<std::string>());
+   })
+      .Field("order", &T::sortingOrder)
+      .Field("material", FieldKind::Text, [](T& d, const Json& j, const RefResolver*) {
+        if (j.is_string()) d.material = Material::Shared(j.get<std::string>());
+      });
+}
+
+#define COLOR_FIELD(T, name, member) \
+  Field(name, FieldKind::Other, [](T& d, const Json& j, const RefResolver*) { ReadColor(j, d.member); })
+
+std::shared_ptr<Texture> TextureField(const Json& j) {
+  return j.is_string() && !j.get<std::string>().empty() ? Texture::Load(j.get<std::string>()) : nullptr;
+}
+
+}  // namespace
+
+void RegisterRenderTypes(Registry& registry) {
+  {
+    auto b = registry.Register<SpriteRenderer>("SpriteRenderer");
+    b.Field("texture", FieldKind::Text,
+            [](SpriteRenderer& s, const Json& j, const RefResolver*) {
+              if (j.is_string()) s.SetTexture(std::string_view(j.get<std::string>()));
+            })
+        .Field("rect", FieldKind::Other, [](SpriteRenderer& s, const Json& j, const RefResolver*) { ReadRect(j, s.rect); })
+        .Field("size", &SpriteRenderer::size)
+        .Field("pivot", &SpriteRenderer::pivot)
+        .COLOR_FIELD(SpriteRenderer, "color", color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("drawMode", FieldKind::Int,
+               [](SpriteRenderer& s, const Json& j, const RefResolver*) { ReadEnum(j, s.drawMode, 3); })
+        .Field("border", FieldKind::Other, [](SpriteRenderer& s, const Json& j, const RefResolver*) { ReadVec4(j, s.border); })
+        .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
+    DrawableFields(b);
+  }
+  {
+    auto b = registry.Register<MeshRenderer>("MeshRenderer");
+    b.Field("texture", FieldKind::Text, [](MeshRenderer& m, const Json& j, const RefResolver*) { m.texture = TextureField(j); })
+        .COLOR_FIELD(MeshRenderer, "color", color)
+        .Field("vertices", FieldKind::List,
+               [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->vertices, r); })
+        .Field("triangles", FieldKind::List,
+               [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->triangles, r); })
+        .Field("colors", FieldKind::List,
+               [](MeshRenderer& m, const Json& j, const RefResolver*) {
+                 if (!j.is_array()) return;
+                 m.mesh->colors.clear();
+                 for (const Json& c : j) {
+                   Color color;
+                   ReadColor(c, color);
+                   m.mesh->colors.push_back(color);
+                 }
+               })
+        .Field("uv0", FieldKind::List, [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->uv0, r); })
+        .Field("uv1", FieldKind::List, [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->uv1, r); })
+        .Field("uv2", FieldKind::List, [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->uv2, r); });
+    DrawableFields(b);
+  }
+  {
+    auto b = registry.Register<LineRenderer>("LineRenderer");
+    b.Field("points", &LineRenderer::points)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("loop", &LineRenderer::loop)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("widthMultiplier", &LineRenderer::widthMultiplier)
+        .COLOR_FIELD(LineRenderer, "startColor", startColor)
+        .COLOR_FIELD(LineRenderer, "endColor", endColor)
+        .Field("textureMode", FieldKind::Int,
+               [](LineRenderer& l, const Json& j, const RefResolver*) { ReadEnum(j, l.textureMode, 2); })
+        .Field("textureScale", &LineRenderer::textureScale)
+        .Field("texture", FieldKind::Text, [](LineRenderer& l, const Json& j, const RefResolver*) {
+          l.texture = TextureField(j);
+          if (l.texture) l.texture->SetWrap(TextureWrap::Repeat);
+        });
+    DrawableFields(b);
+  }
+  {
+    auto b = registry.Register<TextRenderer>("TextRenderer");
+    b.Field("text", &TextRenderer::text)
+        .Field("fontSize", &TextRenderer::fontSize)
+        .Field("characterSize", &TextRenderer::characterSize)
+        .Field("anchor", FieldKind::Int, [](TextRenderer& t, const Json& j, const RefResolver*) { ReadEnum(j, t.anchor, 9); })
+        .Field("alignment", FieldKind::Int,
+               [](TextRenderer& t, const Json& j, const RefResolver*) { ReadEnum(j, t.alignment, 3); })
+        .Field("lineSpacing", &TextRenderer::lineSpacing)
+        .COLOR_FIELD(TextRenderer, "color", color)
+        .Op("SetText", ArgKind::Text, [](TextRenderer& t, const OpArg& a) { t.text = a.s; });
+    DrawableFields(b);
+  }
+  registry.Register<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("cullingMask", FieldKind::Int,
+             [](Camera& c, const Json& j, const RefResolver*) {
+               if (j.is_number_integer()) c.cullingMask = static_cast<unsigned>(j.get<long long>());
+             })
+      .Field("cullingLayers", FieldKind::List,
+             [](Camera& c, const Json& j, const RefResolver*) {
+               if (!j.is_array()) return;
+               c.cullingMask = 0;
+               for (const Json& name : j)
+                 if (name.is_string()) c.cullingMask |= layers::Mask(layers::Register(name.get<std::string>()));
+             })
+      .Field("depth", &Camera::depth)
+      .Field("clearFlags", FieldKind::Int, [](Camera& c, const Json& j, const RefResolver*) { ReadEnum(j, c.clearFlags, 2); })
+      .COLOR_FIELD(Camera, "backgroundColor", backgroundColor)
+      .Field("main", &Camera::isMain);
+  registry.Register<Canvas>("Canvas")
+      .Field("referenceWidth", &Canvas::referenceWidth)
+      .Field("referenceHeight", &Canvas::referenceHeight)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Register<UIRect>("UIRect")
+      .Field("anchorMin", &UIRect::anchorMin)
+      .Field("anchorMax", &UIRect::anchorMax)
+      .Field("pivot", &UIRect::pivot)
+      .Field("anchoredPosition", &UIRect::anchoredPosition)
+      .Field("sizeDelta", &UIRect::sizeDelta);
+  registry.Register<UIImage>("UIImage")
+      .Field("texture", FieldKind::Text,
+             [](UIImage& i, const Json& j, const RefResolver*) {
+               if (j.is_string()) i.SetTexture(std::string_view(j.get<std::string>()));
+             })
+      .Field("rect", FieldKind::Other, [](UIImage& i, const Json& j, const RefResolver*) { ReadRect(j, i.rect); })
+      .COLOR_FIELD(UIImage, "color", color)
+      .Field("drawMode", FieldKind::Int, [](UIImage& i, const Json& j, const RefResolver*) { ReadEnum(j, i.drawMode, 3); })
+      .Field("border", FieldKind::Other, [](UIImage& i, const Json& j, const RefResolver*) { ReadVec4(j, i.border); })
+      .Field("pixelsPerUnit", &UIImage::pixelsPerUnit);
+  registry.Register<UIText>("UIText")
+      .Field("text", &UIText::text)
+      .Field("fontSize", &UIText::fontSize)
+      .COLOR_FIELD(UIText, "color", color)
+      .Field("alignment", FieldKind::Int, [](UIText& t, const Json& j, const RefResolver*) { ReadEnum(j, t.alignment, 9); })
+      .Field("lineSpacing", &UIText::lineSpacing)
+      .Op("SetText", ArgKind::Text, [](UIText& t, const OpArg& a) { t.text = a.s; });
+  registry.Register<UIButton>("UIButton").Field("offset", &UIButton::offset).Field("size", &UIButton::size);
+  registry.Register<AudioSource>("AudioSource")
+      .Field("clip", FieldKind::Text,
+             [](AudioSource& s, const Json& j, const RefResolver*) {
+               if (j.is_string() && !j.get<std::string>().empty()) s.SetClip(AudioClip::Load(j.get<std::string>()));
+             })
+      .Field("volume", FieldKind::Float,
+             [](AudioSource& s, const Json& j, const RefResolver*) {
+               if (j.is_number()) s.SetVolume(j.get<float>());
+             })
+      .Field("pitch", FieldKind::Float,
+             [](AudioSource& s, const Json& j, const RefResolver*) {
+               if (j.is_number()) s.SetPitch(j.get<float>());
+             })
+      .Field("loop", FieldKind::Bool,
+             [](AudioSource& s, const Json& j, const RefResolver*) {
+               if (j.is_boolean()) s.SetLoop(j.get<bool>());
+             })
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Op("Play", &AudioSource::Play)
+      .Op("Stop", &AudioSource::Stop);
+}
+
+#undef COLOR_FIELD
+
+}  // namespace apsis::engine

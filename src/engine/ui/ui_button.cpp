@@ -1,0 +1,18 @@
+#include "engine/ui/ui_button.hpp"
+
+#include <cmath>
+
+#include "engine/node.hpp"
+
+namespace apsis::engine {
+
+bool UIButton::Contains(Vec2 pixel) const {
+  const Node* n = node();
+  if (!n || !n->activeInHierarchy() || !enabled()) return false;
+  const Vec3 s = n->lossyScale();
+  const Vec3 centre = n->TransformPoint({offset.x, offset.y, 0});
+  const float hx = size.x * 0.5f * std::fabs(s.x), hy = size.y * 0.5f * std::fabs(s.y);
+  return pixel.x >= centre.x - hx && pixel.x <= centre.x + hx && pixel.y >= centre.y - hy && pixel.y <= centre.y + hy;
+}
+
+}  // namespace apsis::engine

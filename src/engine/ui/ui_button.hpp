@@ -1,0 +1,17 @@
+#pragma once
+// The box hit area of a UI element, in reference units around the element's pivot.
+#include "engine/component.hpp"
+#include "engine/render/math.hpp"
+
+namespace apsis::engine {
+
+class UIButton : public Component {
+ public:
+  Vec2 offset;
+  Vec2 size{100, 100};
+
+  // Whether a screen pixel lies in the box (edges included); false on an inactive node.
+  bool Contains(Vec2 pixel) const;
+};
+
+}  // namespace apsis::engine
