@@ -52,11 +52,11 @@ Node* Engine::Find(std::string_view path) const {
 // ---------------------------------------------------------------- lifecycle
 
 void Engine::NotifyNodeCreated(Node* n) {
-  for (auto& s : systems_) s->OnNodeCreated(*n);
+  EachSystem([&](EngineSystem& s) { s.OnNodeCreated(*n); });
 }
 
 void Engine::NotifyParentChanged(Node* n) {
-  for (auto& s : systems_) s->OnNodeParentChanged(*n);
+  EachSystem([&](EngineSystem& s) { s.OnNodeParentChanged(*n); });
 }
 
 void Engine::ComponentAttached(Component* c) {
@@ -100,7 +100,7 @@ void Engine::GoLive(Component* c) {
   Handle<Component> alive(c);
   c->OnEnable();
   if (!alive) return;
-  for (auto& s : systems_) s->OnComponentEnabled(*c);
+  EachSystem([&](EngineSystem& s) { s.OnComponentEnabled(*c); });
 }
 
 void Engine::GoDead(Component* c) {
@@ -110,7 +110,7 @@ void Engine::GoDead(Component* c) {
     UnqueueStart(b);
   }
   c->OnDisable();
-  for (auto& s : systems_) s->OnComponentDisabled(*c);
+  EachSystem([&](EngineSystem& s) { s.OnComponentDisabled(*c); });
 }
 
 void Engine::NodeActiveChanged(Node* n) {
@@ -119,7 +119,7 @@ void Engine::NodeActiveChanged(Node* n) {
   if (was == n->activeInHierarchy_) return;
   // Index loops: callbacks may add components or children.
   for (size_t i = 0; i < n->components_.size(); ++i) RefreshLive(n->components_[i].get());
-  for (auto& s : systems_) s->OnNodeActiveChanged(*n, n->activeInHierarchy_);
+  EachSystem([&](EngineSystem& s) { s.OnNodeActiveChanged(*n, n->activeInHierarchy_); });
   for (size_t i = 0; i < n->children_.size(); ++i) NodeActiveChanged(n->children_[i].get());
 }
 
@@ -288,10 +288,10 @@ void Engine::DestroyNodeNow(Node* n) {
       Component* c = node->components_[i].get();
       if (c->awoken_) c->OnDestroy();
       if (auto* b = dynamic_cast<Behaviour*>(c); b && b->invoked_) CancelInvokes(b);
-      for (auto& s : systems_) s->OnComponentDestroyed(*c);
+      EachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(*c); });
       c->Expire();
     }
-    for (auto& s : systems_) s->OnNodeDestroyed(*node);
+    EachSystem([&](EngineSystem& s) { s.OnNodeDestroyed(*node); });
     node->Expire();
   }
   Node* parent = n->parent_;
@@ -305,7 +305,7 @@ void Engine::DestroyComponentNow(Component* c) {
   if (c->live_) GoDead(c);
   if (c->awoken_) c->OnDestroy();
   if (auto* b = dynamic_cast<Behaviour*>(c); b && b->invoked_) CancelInvokes(b);
-  for (auto& s : systems_) s->OnComponentDestroyed(*c);
+  EachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(*c); });
   c->Expire();
   auto& list = n->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
@@ -367,7 +367,7 @@ void Engine::ApplySceneLoad() {
         break;
       }
   }
-  for (auto& s : systems_) s->OnSceneLoaded(*this, name);
+  EachSystem([&](EngineSystem& s) { s.OnSceneLoaded(*this, name); });
   // A listener may add or remove listeners.
   auto listeners = sceneListeners_;
   for (auto& l : listeners) l.second(name);
@@ -444,7 +444,7 @@ void Engine::Frame(double frameTime) {
   deltaTime_ = float(frameTime * timeScale_);
   time_ += frameTime * timeScale_;
 
-  for (auto& s : systems_) s->BeginFrame(*this);
+  EachSystem([&](EngineSystem& s) { s.BeginFrame(*this); });
   RunStarts();
 
   accumulator_ += frameTime * timeScale_;
@@ -452,8 +452,8 @@ void Engine::Frame(double frameTime) {
   while (accumulator_ + 1e-9 >= fixedDeltaTime_ && stepsThisFrame_ < maxSteps_) {
     inFixedStep_ = true;
     RunPhase(kFixed);
-    for (auto& s : systems_) s->PhysicsStep(*this, fixedDeltaTime_);
-    for (auto& s : systems_) s->AfterPhysicsStep(*this);
+    EachSystem([&](EngineSystem& s) { s.PhysicsStep(*this, fixedDeltaTime_); });
+    EachSystem([&](EngineSystem& s) { s.AfterPhysicsStep(*this); });
     inFixedStep_ = false;
     accumulator_ -= fixedDeltaTime_;
     ++stepsThisFrame_;
@@ -468,9 +468,9 @@ void Engine::Frame(double frameTime) {
   RunStarts();
   RunPhase(kLate);
   FlushDestroys();
-  for (auto& s : systems_) s->Render(*this);
+  EachSystem([&](EngineSystem& s) { s.Render(*this); });
   RunPhase(kEnd);
-  for (auto& s : systems_) s->EndFrame(*this);
+  EachSystem([&](EngineSystem& s) { s.EndFrame(*this); });
   FlushDestroys();
   if (!pendingScene_.empty()) ApplySceneLoad();
   ++frameCount_;

@@ -135,6 +135,12 @@ class Engine {
     bool cancelled = false;
   };
 
+  // By index: a system may add another while the hooks run.
+  template <typename F>
+  void EachSystem(F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+  }
+
   // Lifecycle plumbing used by Node and Component.
   void ComponentAttached(Component* c);
   void RefreshLive(Component* c);
