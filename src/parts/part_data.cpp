@@ -85,7 +85,8 @@ std::optional<PartTemplateInfo> ReadTemplateFile(const std::string& templateName
     for (const Json& c : *comps) {
       if (!c.is_object() || c.value("type", "") != "Part") continue;
       auto fields = c.find("fields");
-      if (fields != c.end()) ReadJson(*fields, "mass", info.mass);
+      float mass = 0;
+      if (fields != c.end() && ReadJson(*fields, "mass", mass)) info.mass = mass;
       break;
     }
   }
@@ -113,8 +114,8 @@ std::string BuildDescriptionRaw(float templateMass, const std::vector<std::strin
 
 std::string PartData::GetDescriptionRaw() const {
   auto info = DescribePartTemplate(sceneTemplate);
-  if (!info) return BuildDescriptionRaw(0, {}, description);
-  return BuildDescriptionRaw(info->mass, info->descriptionLines, description);
+  if (!info) return BuildDescriptionRaw(mass, {}, description);
+  return BuildDescriptionRaw(info->mass.value_or(mass), info->descriptionLines, description);
 }
 
 // ---- reading ----
@@ -289,6 +290,8 @@ PartData FromJson(const Json& j, const std::string& name) {
   if (auto names = j.find("oldName"); names != j.end() && names->is_array())
     for (const Json& e : *names)
       if (e.is_string()) d.oldName.push_back(e.get<std::string>());
+  ReadJson(j, "mass", d.mass);
+  ReadVec2(j, "centerOfMass", d.centerOfMass);
   return d;
 }
 

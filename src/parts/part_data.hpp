@@ -130,6 +130,11 @@ struct PartDataFields {
   bool flip2stickY = false;
   Vector2 pickOffset{0, 1};
   std::vector<std::string> oldName;
+  // The part's stored mass (the player is shown twice it, in tonnes) and its centre of mass in part
+  // space: used by the description and the build statistics whenever the scene template's Part does
+  // not carry them.
+  float mass = 0;
+  Vector2 centerOfMass;
 };
 
 // Copies and moves keep the back references of switchData and skins pointing at the copy.
@@ -148,7 +153,8 @@ struct PartData : PartDataFields {
     return *this;
   }
 
-  // "质量: " + shown mass + "吨/", each module description line + "/", then description.
+  // "质量: " + shown mass + "吨/", each module description line + "/", then description. The mass is the
+  // template Part's, else the definition's own.
   // "/" is a line break and "&" a literal slash (Utility::SplitLines).
   std::string GetDescriptionRaw() const;
 
@@ -167,10 +173,11 @@ struct PartData : PartDataFields {
 std::string BuildDescriptionRaw(float templateMass, const std::vector<std::string>& moduleLines,
                                 const std::string& description);
 
-// What a part's scene template tells about it without instantiating it. The default reads the template
-// file; the flight code installs one that also asks its modules for their description lines.
+// What a part's scene template tells about it without instantiating it: the mass of its Part (when it
+// has one) and its modules' description lines. The default reads the template file; the flight code
+// installs one that also asks the modules.
 struct PartTemplateInfo {
-  float mass = 0;
+  std::optional<float> mass;
   std::vector<std::string> descriptionLines;
 };
 using PartTemplateDescriber = std::optional<PartTemplateInfo> (*)(const std::string& templateName);

@@ -61,7 +61,8 @@ TEST(PartDataDescription, ReadsMassFromTheSceneTemplate) {
   d.description = "desc";
   EXPECT_EQ(d.GetDescriptionRaw(), "质量: 2.5吨/desc");
   d.sceneTemplate = "T/missing";
-  EXPECT_EQ(d.GetDescriptionRaw(), "质量: 0吨/desc");
+  d.mass = 0.3f;
+  EXPECT_EQ(d.GetDescriptionRaw(), "质量: 0.6吨/desc");  // the definition's own mass
   engine::files::SetDataDir(old);
   std::filesystem::remove_all(dir);
 }

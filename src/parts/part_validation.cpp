@@ -1,0 +1,152 @@
+#include "parts/part_validation.hpp"
+
+#include <set>
+
+#include "engine/files.hpp"
+#include "engine/json.hpp"
+#include "engine/templates.hpp"
+#include "parts/parser.hpp"
+#include "parts/part_data.hpp"
+
+namespace apsis {
+namespace {
+
+using Output = PartData::Switch::Output;
+
+bool TextureExists(const std::filesystem::path& dataDir, const std::string& name) {
+  if (name.empty()) return false;
+  for (const char* ext : {".png", ".jpg", ".jpeg"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dataDir / "Textures" / (name + ext), ec)) return true;
+  }
+  return false;
+}
+
+const engine::TemplateNode* ByPath(const engine::TemplateNode& root, const std::vector<int>& path) {
+  const engine::TemplateNode* n = &root;
+  for (int i : path) {
+    if (i < 0 || i >= static_cast<int>(n->children.size())) return nullptr;
+    n = &n->children[i];
+  }
+  return n;
+}
+
+std::string PathText(const std::vector<int>& path) {
+  std::string s = "[";
+  for (size_t i = 0; i < path.size(); ++i) s += (i ? "," : "") + std::to_string(path[i]);
+  return s + "]";
+}
+
+void CollectTextures(const engine::TemplateNode& node, std::vector<std::pair<std::string, std::string>>& out) {
+  for (const engine::TemplateComponent& c : node.components) {
+    if (!c.fields || !c.fields->is_object()) continue;
+    auto t = c.fields->find("texture");
+    if (t != c.fields->end() && t->is_string()) out.emplace_back(node.name, t->get<std::string>());
+  }
+  for (const engine::TemplateNode& child : node.children) CollectTextures(child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> ValidatePartData(const PartData& part, const std::filesystem::path& dataDir) {
+  std::vector<std::string> problems;
+  auto problem = [&](const std::string& what) { problems.push_back("part " + part.name + ": " + what); };
+
+  if (part.hitbox.empty()) problem("has no hitbox strip");
+  for (size_t i = 0; i < part.hitbox.size(); ++i) {
+    const auto& pts = part.hitbox[i].hitboxPoints;
+    if (pts.size() < 2) problem("hitbox strip " + std::to_string(i) + " has fewer than two points");
+    for (const Vector3& p : pts)
+      if (!(p.z > PartData::Hitbox::EdgeOffset))
+        problem("hitbox strip " + std::to_string(i) + " has a half width that is not above 0.001");
+  }
+  for (size_t i = 0; i < part.attachmentSurfaces.size(); ++i) {
+    const Vector2 s = part.attachmentSurfaces[i].size;
+    if ((s.x != 0) == (s.y != 0)) problem("attachment surface " + std::to_string(i) + " is not horizontal or vertical");
+  }
+
+  std::vector<std::string> variableNames;
+  for (const auto& v : part.switchData.variables) {
+    if (std::string why = Parser::Check(v.code, {}); !why.empty())
+      problem("variable " + v.switchName + " \"" + v.code + "\": " + why);
+    variableNames.push_back(v.switchName);
+  }
+
+  const engine::Template* tmpl = nullptr;
+  std::unique_ptr<engine::Template> parsed;
+  if (part.sceneTemplate.empty()) {
+    problem("has no scene template");
+  } else {
+    auto text = engine::files::ReadText(dataDir / "Templates" / (part.sceneTemplate + ".json"));
+    if (!text) {
+      problem("scene template " + part.sceneTemplate + " is missing");
+    } else {
+      parsed = engine::Template::Parse(*text, part.sceneTemplate);
+      if (!parsed) problem("scene template " + part.sceneTemplate + " is not a template");
+      tmpl = parsed.get();
+    }
+  }
+
+  for (size_t i = 0; i < part.switchData.outputs.size(); ++i) {
+    const Output& o = part.switchData.outputs[i];
+    std::string what = "output " + std::to_string(i) + " \"" + o.code + "\"";
+    if (std::string why = Parser::Check(o.code, variableNames); !why.empty()) problem(what + ": " + why);
+    switch (o.type) {
+      case Output::Type::Active:
+      case Output::Type::SpriteColor:
+      case Output::Type::SetMesh:
+        if (tmpl && !ByPath(tmpl->root(), o.path)) problem(what + ": path " + PathText(o.path) + " is not in the template");
+        break;
+      case Output::Type::Hitbox:
+        if (o.hitboxIndex < 0 || o.hitboxIndex >= static_cast<int>(part.hitbox.size()) || o.index < 0 ||
+            o.index >= static_cast<int>(part.hitbox[o.hitboxIndex].hitboxPoints.size()))
+          problem(what + ": no hitbox point " + std::to_string(o.hitboxIndex) + "/" + std::to_string(o.index));
+        break;
+      case Output::Type::Surface:
+        if (o.index < 0 || o.index >= static_cast<int>(part.attachmentSurfaces.size()))
+          problem(what + ": no attachment surface " + std::to_string(o.index));
+        break;
+      default: break;
+    }
+  }
+
+  for (const auto& d : part.dragSurfaces)
+    if (d.surfaceId < -1 || d.surfaceId >= static_cast<int>(part.attachmentSurfaces.size()))
+      problem("drag surface names attachment surface " + std::to_string(d.surfaceId));
+
+  for (size_t i = 0; i < part.skins.skins.size(); ++i) {
+    const auto& skin = part.skins.skins[i];
+    if (!skin) continue;
+    for (const SpriteRef* s : {&skin->texture, &skin->shading, &skin->icon})
+      if (!s->empty() && !TextureExists(dataDir, s->texture))
+        problem("skin " + std::to_string(i) + " names the missing texture " + s->texture);
+  }
+  if (tmpl) {
+    for (const auto& p : part.skins.paths)
+      if (!ByPath(tmpl->root(), p.path)) problem("skin path " + PathText(p.path) + " is not in the template");
+    std::vector<std::pair<std::string, std::string>> textures;
+    CollectTextures(tmpl->root(), textures);
+    for (const auto& [node, texture] : textures)
+      if (!TextureExists(dataDir, texture)) problem("node " + node + " names the missing texture " + texture);
+  }
+  return problems;
+}
+
+std::vector<std::string> ValidateParts(const std::filesystem::path& dataDir) {
+  std::vector<std::string> problems;
+  auto files = engine::files::ListFiles(dataDir / "Parts");
+  if (files.empty()) problems.push_back("no part definitions in " + (dataDir / "Parts").string());
+  for (const auto& file : files) {
+    if (file.extension() != ".json") continue;
+    std::string error;
+    auto part = LoadPartData(file, &error);
+    if (!part) {
+      problems.push_back(error);
+      continue;
+    }
+    for (auto& p : ValidatePartData(*part, dataDir)) problems.push_back(std::move(p));
+  }
+  return problems;
+}
+
+}  // namespace apsis

@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""Generates the shipped part set: texture atlases (data/Textures/Parts), part definitions (data/Parts)
+and their scene templates (data/Templates/Parts).
+
+Run from anywhere: python3 tools/parts/make_parts.py [--no-art]
+The output is committed; run again after changing this file or art.py.
+"""
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import art  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DATA = os.path.join(ROOT, "data")
+TEX = "Parts"  # texture folder under data/Textures
+WIDTHS = [2, 4, 6, 8]
+CAP = 0.375  # tank end ring height, units
+
+
+def r6(v):
+    v = round(float(v), 6)
+    return int(v) if v == int(v) else v
+
+
+def vec2(x, y):
+    return {"x": r6(x), "y": r6(y)}
+
+
+def vec3(x, y, z):
+    return {"x": r6(x), "y": r6(y), "z": r6(z)}
+
+
+# ---------------------------------------------------------------- art
+
+def build_atlases(write):
+    rects = {}
+
+    def finish(name, atlas):
+        rects[name] = atlas.rects
+        if write:
+            path = os.path.join(DATA, "Textures", TEX, name + ".png")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(atlas.canvas.png())
+            print("wrote", os.path.relpath(path, ROOT))
+
+    for skin in art.SKINS:
+        a = art.Atlas(512, 512)
+        for w in WIDTHS:
+            a.add(art.tank_body(w, skin))
+            a.add(art.tank_cap(w, skin))
+        a.add(art.swatch_piece("swatch", art.SKINS[skin]["base"]))
+        finish("tanks_" + skin, a)
+
+    a = art.Atlas(1024, 512)
+    a.add(art.booster_piece())
+    a.add(art.engine_piece("titan", 6, 4, 5, 2.4))
+    a.add(art.engine_piece("kestrel", 4, 3, 3, 1.75))
+    a.add(art.engine_piece("spark", 2, 2, 1.6, 1.15, colour_body=(0.42, 0.40, 0.36)))
+    finish("engines", a)
+
+    a = art.Atlas(1024, 512)
+    a.add(art.beam_piece())
+    a.add(art.capsule_piece())
+    a.add(art.nose_piece("nose4", 4, 3))
+    a.add(art.leg_piece())
+    a.add(art.wheel_piece())
+    a.add(art.nose_piece("nose2", 2, 2))
+    for w in WIDTHS:
+        a.add(art.separator_piece(w))
+    a.add(art.probe_piece())
+    a.add(art.parachute_piece())
+    a.add(art.reaction_wheel_piece())
+    a.add(art.rcs_piece())
+    a.add(art.docking_piece())
+    finish("misc", a)
+
+    for skin in ("white", "black"):
+        a = art.Atlas(1024, 1024)
+        for w in reversed(WIDTHS):
+            a.add(art.fairing_nose_piece(w, skin))
+        for w in reversed(WIDTHS):
+            a.add(art.fairing_wall_piece(w, skin))
+        a.add(art.swatch_piece("swatch", art.WHITE if skin == "white" else (0.22, 0.23, 0.26)))
+        finish("fairings_" + skin, a)
+    return rects
+
+
+# ---------------------------------------------------------------- geometry helpers
+
+def outline(points):
+    """Clockwise outline of a hitbox strip given bottom to top: up the left, down the right."""
+    left = [(x - z, y) for (x, y, z) in points]
+    right = [(x + z, y) for (x, y, z) in reversed(points)]
+    pts = left + right
+    out = []
+    for p in pts:
+        if not out or abs(out[-1][0] - p[0]) > 1e-9 or abs(out[-1][1] - p[1]) > 1e-9:
+            out.append(p)
+    if len(out) > 1 and out[0] == out[-1]:
+        out.pop()
+    return out
+
+
+def on_surface(a, b, surfaces):
+    for s in surfaces:
+        sx, sy = s["start"]
+        dx, dy = s["size"]
+        x0, x1 = sorted((sx, sx + dx))
+        y0, y1 = sorted((sy, sy + dy))
+        if dy == 0 and abs(a[1] - sy) < 1e-6 and abs(b[1] - sy) < 1e-6 and \
+                x0 - 1e-6 <= min(a[0], b[0]) and max(a[0], b[0]) <= x1 + 1e-6:
+            return True
+        if dx == 0 and abs(a[0] - sx) < 1e-6 and abs(b[0] - sx) < 1e-6 and \
+                y0 - 1e-6 <= min(a[1], b[1]) and max(a[1], b[1]) <= y1 + 1e-6:
+            return True
+    return False
+
+
+def drag_faces(surfaces, poly, centre):
+    """One face per main edge (the authoring rule: edge direction, half a turn when it runs the other way
+    round the pivot), then a free face for every outline edge that lies along no edge."""
+    faces = []
+    for i, s in enumerate(surfaces):
+        if s.get("probe"):
+            continue
+        dx, dy = s["size"]
+        angle = math.atan2(dy, dx)
+        rx, ry = s["start"][0] - centre[0], s["start"][1] - centre[1]
+        c = rx * dy - ry * dx
+        faces.append({"surfaceId": i, "point": False, "angleDeg": 0,
+                      "angleRad": r6(angle + 3.1415927 if c > 0 else angle), "size": r6(math.hypot(dx, dy))})
+    main = [s for s in surfaces if not s.get("probe")]
+    for i in range(len(poly)):
+        a, b = poly[i], poly[(i + 1) % len(poly)]
+        if on_surface(a, b, main):
+            continue
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(dx, dy)
+        if length < 1e-6:
+            continue
+        angle = math.atan2(dy, dx)
+        faces.append({"surfaceId": -1, "point": False, "angleDeg": r6(math.degrees(angle)),
+                      "angleRad": r6(angle), "size": r6(length)})
+    return faces
+
+
+def surf(name, start, size, fuel=False, probe=False):
+    s = {"switchName": name, "start": start, "size": size, "fuelFlow": fuel}
+    if probe:
+        s["probe"] = True
+    return s
+
+
+def box_surfaces(w, h, fuel=True, y0=0.0, sides=True, top=True, bottom=True):
+    out = []
+    if bottom:
+        out.append(surf("bottom", (-w / 2, y0), (w, 0), fuel))
+    if top:
+        out.append(surf("top", (-w / 2, y0 + h), (w, 0), fuel))
+    if sides:
+        out.append(surf("left", (-w / 2, y0), (0, h)))
+        out.append(surf("right", (w / 2, y0), (0, h)))
+    return out
+
+
+def point(name, pos, type_, trigger=False, magnet=False):
+    return {"switchName": name, "position": vec2(*pos), "type": type_, "trigger": trigger, "magnet": magnet}
+
+
+def top_triggers(w, h):
+    """What a part tells the part on top of it: its width, and that an engine there is covered."""
+    return [point("", (0, h), "%d wide" % w, trigger=True), point("", (0, h), "Engine Bottom", trigger=True)]
+
+
+def sprite(name, texture, rect, size, pos, order=0, color=None, flip_y=False, active=True, layer="Default",
+           children=None):
+    fields = {"texture": TEX + "/" + texture, "rect": rect, "size": vec2(*size), "sortingLayer": layer,
+              "order": order}
+    if color:
+        fields["color"] = {"r": color[0], "g": color[1], "b": color[2], "a": color[3] if len(color) > 3 else 1}
+    if flip_y:
+        fields["flipY"] = True
+    node = {"name": name, "active": active, "position": vec3(pos[0], pos[1], 0),
+            "components": [{"type": "SpriteRenderer", "enabled": True, "fields": fields}]}
+    if children:
+        node["children"] = children
+    return node
+
+
+def group(name, children, active=True):
+    return {"name": name, "active": active, "position": vec3(0, 0, 0), "children": children}
+
+
+def collider(poly):
+    return {"name": "Collider", "layer": "Parts",
+            "components": [{"type": "PolygonCollider", "enabled": True,
+                            "fields": {"paths": [[vec2(x, y) for (x, y) in reversed(poly)]]}}]}
+
+
+# ---------------------------------------------------------------- parts
+
+class PartSet:
+    def __init__(self, rects):
+        self.rects = rects
+        self.parts = {}
+
+    def rect(self, atlas, piece):
+        return self.rects[atlas][piece]
+
+    def add(self, name, display, description, mass, strips, surfaces, children, points=(), switch=None,
+            skins=None, depth=0.0, pick=None, flip2stickX=False, centre=None, collider_strip=0):
+        pts = strips[collider_strip]["points"]
+        poly = outline(pts)
+        xs = [p[0] for p in poly]
+        ys = [p[1] for p in poly]
+        if centre is None:
+            centre = ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2)
+        size = max(max(xs) - min(xs), max(ys) - min(ys))
+        if pick is None:
+            pick = max(0.3, min(1.0, round(5.0 / size, 2)))
+        template = "Parts/" + name
+        definition = {
+            "displayName": display,
+            "description": description,
+            "sceneTemplate": template,
+            "breakVelocity": 5,
+            "hitbox": [{"hitboxPoints": [vec3(*p) for p in s["points"]], "hitboxOnly": s.get("only", False)}
+                       for s in strips],
+            "attachmentSurfaces": [{"switchName": s["switchName"], "size": vec2(*s["size"]),
+                                    "start": vec2(*s["start"]), "fuelFlow": s["fuelFlow"]} for s in surfaces],
+            "switchPoints": list(points),
+            "dragMultiplier": 1,
+            "dragSurfaces": drag_faces(surfaces, poly, centre),
+            "switchData": switch or {"variables": [], "outputs": []},
+            "skins": skins or {"skins": [], "paths": []},
+            "centerOfRotation": vec2(*centre),
+            "depth": depth,
+            "pickGridScale": pick,
+            "flip2stickX": flip2stickX,
+            "flip2stickY": False,
+            "pickOffset": vec2(0, 1),
+            "oldName": [],
+            "mass": r6(mass),
+            "centerOfMass": vec2(*centre),
+        }
+        root = {"name": name, "active": True, "layer": "Default", "position": vec3(0, 0, 0), "rotation": 0,
+                "scale": vec3(1, 1, 1),
+                "children": children + [collider(poly)]}
+        self.parts[name] = (definition, root)
+
+    # -------------------------------------------------------------- tanks
+    def tanks(self):
+        heights = {2: [1, 2, 4], 4: [2, 4, 8], 6: [3, 6, 9], 8: [4, 8, 12]}
+        skins = []
+        for skin, label in (("white", "白色"), ("orange", "隔热橙"), ("metal", "金属")):
+            skins.append({"name": label, "texture": TEX + "/tanks_" + skin,
+                          "icon": {"texture": TEX + "/tanks_" + skin, "rect": self.rect("tanks_" + skin, "swatch")},
+                          "color": {"r": 1, "g": 1, "b": 1, "a": 1}, "scale": 1, "tileScale": 1, "drawMode": 0})
+        for w in WIDTHS:
+            for h in heights[w]:
+                name = "Fuel Tank %dx%d" % (w, h)
+                atlas = "tanks_white"
+                children = [
+                    sprite("Body", atlas, self.rect(atlas, "body%d" % w), (w, h - 2 * CAP), (0, h / 2)),
+                    sprite("Bottom Ring", atlas, self.rect(atlas, "cap%d" % w), (w, CAP), (0, CAP / 2), order=1),
+                    sprite("Top Ring", atlas, self.rect(atlas, "cap%d" % w), (w, CAP), (0, h - CAP / 2), order=1,
+                           flip_y=True),
+                ]
+                self.add(name, "燃料箱 %d×%d" % (w, h), "液体燃料与氧化剂。/可从侧面连接其他部件。",
+                         0.05 * w * h, [{"points": [(0, 0, w / 2), (0, h, w / 2)]}], box_surfaces(w, h), children,
+                         points=top_triggers(w, h),
+                         skins={"skins": skins, "paths": [{"path": [0]}, {"path": [1]}, {"path": [2]}]})
+
+    # -------------------------------------------------------------- engines
+    def engines(self):
+        specs = [
+            ("Engine Spark", "火花 上面级发动机", "轻巧高效，适合上面级。", "spark", 2, 2, 1.6, 0.25),
+            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.75),
+            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 2.0),
+        ]
+        for name, display, desc, piece, mount, h, nozzle, mass in specs:
+            covers = [w for w in WIDTHS if w >= mount]
+            pts = [(0, 0, nozzle / 2), (0, h * 0.42, nozzle * 0.22), (0, h * 0.8, mount * 0.38), (0, h, mount / 2)]
+            cover_nodes = []
+            for w in covers:
+                cover_nodes.append(sprite("Cover %d" % w, "tanks_white", self.rect("tanks_white", "body%d" % w),
+                                          (w, h), (0, h / 2), order=2, color=(0.82, 0.83, 0.85), active=False))
+            children = [sprite("Engine", "engines", self.rect("engines", piece), (mount, h), (0, h / 2)),
+                        group("Interstage", cover_nodes, active=False)]
+            any_cover = "|".join("w%d" % w for w in covers)
+            outputs = [{"code": "covered&(%s)" % any_cover, "type": "Active", "path": [1]}]
+            for k, w in enumerate(covers):
+                outputs.append({"code": "w%d" % w, "type": "Active", "path": [1, k]})
+            # Covered: the footprint and the bottom edge take the width of the part below.
+            for i, p in enumerate(pts):
+                chain = ":".join("w%d?%s" % (w, r6(w / 2 - p[2])) for w in reversed(covers)) + ":0"
+                outputs.append({"code": chain, "type": "Hitbox", "setType": "Width", "index": i, "hitboxIndex": 0})
+            chain = ":".join("w%d?%s" % (w, r6((w - nozzle) / 2)) for w in reversed(covers)) + ":0"
+            outputs.append({"code": chain, "type": "Surface", "setType": "Width", "index": 0})
+            points = [point("covered", (0, 0), "Engine Bottom")]
+            points += [point("w%d" % w, (0, 0), "%d wide" % w) for w in covers]
+            surfaces = [surf("bottom", (-nozzle / 2, 0), (nozzle, 0)), surf("top", (-mount / 2, h), (mount, 0), True)]
+            self.add(name, display, desc, mass, [{"points": pts}], surfaces, children, points=points,
+                     switch={"variables": [], "outputs": outputs})
+
+        h = 8
+        pts = [(0, 0, 0.8), (0, 0.9, 0.3), (0, 1.0, 1.0), (0, h - 1.1, 1.0), (0, h - 0.3, 0.6), (0, h, 0.2)]
+        surfaces = [surf("bottom", (-0.8, 0), (1.6, 0)), surf("left", (-1, 1.0), (0, h - 2.1)),
+                    surf("right", (1, 1.0), (0, h - 2.1)), surf("top", (-0.2, h), (0.4, 0))]
+        self.add("Solid Booster", "固体助推器", "点燃后无法关闭。/从侧面连接到火箭上。", 0.9, [{"points": pts}], surfaces,
+                 [sprite("Booster", "engines", self.rect("engines", "booster"), (2, h), (0, h / 2))])
+
+    # -------------------------------------------------------------- command parts
+    def command(self):
+        pts = [(0, 0, 2), (0, 0.18, 2), (0, 2.45, 0.95), (0, 3, 0.95)]
+        surfaces = [surf("bottom", (-2, 0), (4, 0), True), surf("top", (-0.95, 3), (1.9, 0))]
+        # The top carries a parachute or docking port (2 wide); its ends get the top triggers.
+        self.add("Capsule", "指令舱", "可容纳一名宇航员，/可控制火箭。", 1.0, [{"points": pts}], surfaces,
+                 [sprite("Capsule", "misc", self.rect("misc", "capsule"), (4, 3), (0, 1.5))],
+                 points=top_triggers(2, 3))
+        self.add("Probe Core", "探测器核心", "无人控制单元，/可控制火箭。", 0.2, [{"points": [(0, 0, 1), (0, 1, 1)]}],
+                 box_surfaces(2, 1), [sprite("Probe", "misc", self.rect("misc", "probe"), (2, 1), (0, 0.5))],
+                 points=top_triggers(2, 1))
+
+    # -------------------------------------------------------------- separators, noses, fairings
+    def separators(self):
+        for w in WIDTHS:
+            surfaces = [surf("bottom", (-w / 2, 0), (w, 0)), surf("top", (-w / 2, 0.5), (w, 0))]
+            self.add("Separator %d" % w, "分离器 %d" % w, "点击后分离上下两级。", 0.04 * w,
+                     [{"points": [(0, 0, w / 2), (0, 0.5, w / 2)]}], surfaces,
+                     [sprite("Ring", "misc", self.rect("misc", "separator%d" % w), (w, 0.5), (0, 0.25))],
+                     points=top_triggers(w, 0.5))
+
+    def noses(self):
+        for w, h in ((2, 2), (4, 3)):
+            pts = [(0, 0, w / 2), (0, h * 0.5, w / 2 * 0.8), (0, h * 0.85, w / 2 * 0.42), (0, h, 0.05)]
+            self.add("Nose Cone %d" % w, "整流锥 %d" % w, "减小空气阻力。", 0.05 * w,
+                     [{"points": pts}], [surf("bottom", (-w / 2, 0), (w, 0))],
+                     [sprite("Cone", "misc", self.rect("misc", "nose%d" % w), (w, h), (0, h / 2))])
+
+    def fairings(self):
+        # A fairing piece is drawn 2 wide and grows to the width of the top edge it stands on: three short
+        # probe edges under it, at the right end of a 4, 6 and 8 wide edge, tell it how wide that edge is.
+        variables = [{"switchName": "d", "code": "p8?3:p6?2:p4?1:0"}]
+        pick = ["!p4", "p4&!p6", "p6&!p8", "p8"]
+        probes = [surf("p%d" % w, (w / 2 - 0.4, 0), (0.3, 0), probe=True) for w in (4, 6, 8)]
+        skins = []
+        for skin, label in (("white", "白色"), ("black", "黑色")):
+            skins.append({"name": label, "texture": TEX + "/fairings_" + skin,
+                          "icon": {"texture": TEX + "/fairings_" + skin,
+                                   "rect": self.rect("fairings_" + skin, "swatch")},
+                          "color": {"r": 1, "g": 1, "b": 1, "a": 1}, "scale": 1, "tileScale": 1, "drawMode": 0})
+        atlas = "fairings_white"
+
+        h = 4
+        children = [sprite("Width %d" % w, atlas, self.rect(atlas, "fwall%d" % w), (w, h), (0, h / 2),
+                           active=(w == 2)) for w in WIDTHS]
+        outputs = [{"code": c, "type": "Active", "path": [k]} for k, c in enumerate(pick)]
+        outputs += [{"code": "d", "type": "Hitbox", "setType": "Width", "index": i} for i in (0, 1)]
+        outputs += [{"code": "d", "type": "Surface", "setType": "Width", "index": i} for i in (0, 1)]
+        outputs += [{"code": "-d", "type": "Surface", "setType": "PosX", "index": 2},
+                    {"code": "d", "type": "Surface", "setType": "PosX", "index": 3}]
+        surfaces = box_surfaces(2, h, fuel=False) + probes
+        self.add("Fairing Wall", "整流罩 筒段", "宽度随下方部件变化。/飞行中点击可抛罩。", 0.3,
+                 [{"points": [(0, 0, 1), (0, h, 1)]}], surfaces, children,
+                 points=[point("", (0, 0), "4 fairing", magnet=True), point("", (0, h), "4 fairing", magnet=True)],
+                 switch={"variables": variables, "outputs": outputs},
+                 skins={"skins": skins, "paths": [{"path": [k]} for k in range(4)]}, pick=0.8)
+
+        # The nose is as tall as its widest form needs; narrower forms sit lower inside the same box.
+        children = []
+        for w in WIDTHS:
+            nh = 1.0 + w * 0.5
+            children.append(sprite("Width %d" % w, atlas, self.rect(atlas, "fnose%d" % w), (w, nh), (0, nh / 2),
+                                   active=(w == 2)))
+        outputs = [{"code": c, "type": "Active", "path": [k]} for k, c in enumerate(pick)]
+        nh = 2.0
+        pts = [(0, 0, 1), (0, nh * 0.55, 0.8), (0, nh, 0.1)]
+        outputs += [{"code": "d", "type": "Hitbox", "setType": "Width", "index": 0},
+                    {"code": "p8?%s:p6?%s:p4?%s:0" % tuple(r6(0.8 * (w / 2 - 1)) for w in (8, 6, 4)),
+                     "type": "Hitbox", "setType": "Width", "index": 1},
+                    {"code": "p8?%s:p6?%s:p4?%s:0" % tuple(r6(0.55 * (1.0 + w * 0.5 - nh)) for w in (8, 6, 4)),
+                     "type": "Hitbox", "setType": "PosY", "index": 1},
+                    {"code": "d", "type": "Hitbox", "setType": "PosY", "index": 2},
+                    {"code": "d", "type": "Surface", "setType": "Width", "index": 0}]
+        surfaces = [surf("bottom", (-1, 0), (2, 0))] + probes
+        self.add("Fairing Nose", "整流罩 头锥", "宽度随下方部件变化。/飞行中点击可抛罩。", 0.25,
+                 [{"points": pts}], surfaces, children,
+                 points=[point("", (0, 0), "4 fairing", magnet=True)],
+                 switch={"variables": variables, "outputs": outputs},
+                 skins={"skins": skins, "paths": [{"path": [k]} for k in range(4)]}, pick=0.8)
+
+    # -------------------------------------------------------------- small parts
+    def small(self):
+        self.add("Parachute", "降落伞", "在大气中减速降落。/点击展开。", 0.1,
+                 [{"points": [(0, 0, 1), (0, 0.7, 0.9), (0, 1, 0.4)]}], [surf("bottom", (-1, 0), (2, 0))],
+                 [sprite("Canister", "misc", self.rect("misc", "parachute"), (2, 1), (0, 0.5))])
+        self.add("Docking Port", "对接口", "与另一对接口相连，/合并两艘飞船。", 0.1,
+                 [{"points": [(0, 0, 1), (0, 0.3, 1), (0, 0.5, 0.85)]}],
+                 [surf("bottom", (-1, 0), (2, 0)), surf("top", (-0.85, 0.5), (1.7, 0))],
+                 [sprite("Port", "misc", self.rect("misc", "docking"), (2, 0.5), (0, 0.25))],
+                 points=top_triggers(2, 0.5))
+        self.add("Reaction Wheel", "反作用轮", "不消耗燃料即可转向。", 0.15, [{"points": [(0, 0, 1), (0, 1, 1)]}],
+                 box_surfaces(2, 1), [sprite("Wheel", "misc", self.rect("misc", "reactionwheel"), (2, 1), (0, 0.5))],
+                 points=top_triggers(2, 1))
+        # Side-mounted parts join with their left edge (x = -0.5 .. or 0) and may be mirrored to either side.
+        self.add("Landing Leg", "着陆腿", "点击收放。/安装在燃料箱侧面。", 0.1,
+                 [{"points": [(0.5, 0, 0.5), (0.5, 3, 0.5)]}], [surf("", (0, 1.4), (0, 1.6))],
+                 [sprite("Leg", "misc", self.rect("misc", "leg"), (1, 3), (0.5, 1.5))], depth=1, flip2stickX=True)
+        self.add("RCS Block", "姿控推进器", "用于平移和微调姿态。", 0.05,
+                 [{"points": [(0.5, 0, 0.5), (0.5, 1, 0.5)]}], [surf("", (0, 0.2), (0, 0.6))],
+                 [sprite("Block", "misc", self.rect("misc", "rcs"), (1, 1), (0.5, 0.5))], depth=2, flip2stickX=True)
+        self.add("Wheel", "车轮", "点击开关驱动。/安装在车体下方。", 0.15,
+                 [{"points": [(0, 0.03, 0.45), (0, 0.3, 0.78), (0, 1.4, 0.78), (0, 2, 0.3)]}],
+                 [surf("top", (-0.3, 2), (0.6, 0))],
+                 [sprite("Wheel", "misc", self.rect("misc", "wheel"), (2, 2), (0, 1))], depth=1)
+        for length in (4, 8):
+            kids = [sprite("Beam %d" % i, "misc", self.rect("misc", "beam"), (1, 4), (0, 2 + 4 * i))
+                    for i in range(length // 4)]
+            self.add("Beam 1x%d" % length, "结构梁 1×%d" % length, "坚固的结构件。", 0.02 * length,
+                     [{"points": [(0, 0, 0.5), (0, length, 0.5)]}], box_surfaces(1, length, fuel=False), kids)
+
+    def write(self):
+        parts_dir = os.path.join(DATA, "Parts")
+        tmpl_dir = os.path.join(DATA, "Templates", "Parts")
+        os.makedirs(parts_dir, exist_ok=True)
+        os.makedirs(tmpl_dir, exist_ok=True)
+        for f in os.listdir(parts_dir):
+            if f.endswith(".json"):
+                os.remove(os.path.join(parts_dir, f))
+        for f in os.listdir(tmpl_dir):
+            if f.endswith(".json"):
+                os.remove(os.path.join(tmpl_dir, f))
+        for name, (definition, template) in self.parts.items():
+            with open(os.path.join(parts_dir, name + ".json"), "w", encoding="utf-8") as f:
+                json.dump(definition, f, ensure_ascii=False, indent=2)
+                f.write("\n")
+            with open(os.path.join(tmpl_dir, name + ".json"), "w", encoding="utf-8") as f:
+                json.dump(template, f, ensure_ascii=False, indent=2)
+                f.write("\n")
+        print("wrote %d parts" % len(self.parts))
+
+
+def main():
+    rects = build_atlases(write="--no-art" not in sys.argv)
+    ps = PartSet(rects)
+    ps.command()
+    ps.tanks()
+    ps.engines()
+    ps.separators()
+    ps.noses()
+    ps.fairings()
+    ps.small()
+    ps.write()
+
+
+if __name__ == "__main__":
+    main()
