@@ -208,12 +208,19 @@ Orbit::PassResult Orbit::ProcessPasss(const Pass& pass) {
 bool Orbit::UpdatePass(double globalTime) {
   if (orbitType != Type::Eternal || !std::isfinite(calculatePassesTime)) return false;
   double searchEnd = globalTime + 0.995 * _period;
-  std::vector<Pass> passes;
-  for (Planet* satellite : planet->satellites)
-    if (CanPasSOI(satellite->OrbitHeight(), satellite->SOI))
-      CreatePasses(passes, false, calculatePassesTime, searchEnd, satellite);
-  calculatePassesTime = searchEnd;
-  return ProcessPasses(passes);
+  // Passes are made for the revolution at the search start and the next one, so a search that
+  // has fallen more than a window behind (a long frame at high time warp) goes on window by
+  // window rather than leaving revolutions unsearched.
+  for (;;) {
+    double windowEnd = std::min(searchEnd, calculatePassesTime + 0.995 * _period);
+    std::vector<Pass> passes;
+    for (Planet* satellite : planet->satellites)
+      if (CanPasSOI(satellite->OrbitHeight(), satellite->SOI))
+        CreatePasses(passes, false, calculatePassesTime, windowEnd, satellite);
+    calculatePassesTime = windowEnd;
+    if (ProcessPasses(passes)) return true;
+    if (calculatePassesTime < windowEnd || windowEnd >= searchEnd) return false;
+  }
 }
 
 std::vector<Orbit> Orbit::CalculateOrbits(Double3 posIn, Double3 velIn, Planet* initialPlanet, double globalTime) {

@@ -69,5 +69,22 @@ TEST(WarpStepTest, EncounterDoesNotDependOnTheTimeStep) {
   EXPECT_NEAR(a.orbitEndTime, b.orbitEndTime, 0.05);
 }
 
+// One frame that jumps several revolutions ahead still searches every revolution it skipped.
+TEST(WarpStepTest, LongFrameStillFindsTheEncounter) {
+  HomeSystem s;
+  for (double angle = 0; angle < Kepler::Tau; angle += 0.05) {
+    std::vector<Orbit> chain = BandOrbit(s, angle);
+    if (chain[0].orbitType != Orbit::Type::Eternal || !std::isfinite(chain[0].calculatePassesTime)) continue;
+    double period = chain[0]._period;
+    std::vector<Orbit> stepped = AdvanceUntilEncounter(chain, 0, 6 * period, 100);
+    if (stepped[0].orbitType != Orbit::Type::Encounter || stepped[0].orbitEndTime < 2.5 * period) continue;
+    Orbit jumped = chain[0];
+    ASSERT_TRUE(jumped.UpdatePass(stepped[0].orbitEndTime + 0.5 * period));
+    EXPECT_NEAR(jumped.orbitEndTime, stepped[0].orbitEndTime, 0.02);
+    return;
+  }
+  FAIL() << "no start angle with an encounter after the second revolution";
+}
+
 }  // namespace
 }  // namespace apsis
