@@ -24,5 +24,6 @@ const std::vector<Command>& Commands();
 CommandRun SetupValidate(CLI::App& sub);
 CommandRun SetupSettings(CLI::App& sub);
 CommandRun SetupRecord(CLI::App& sub);
+CommandRun SetupShot(CLI::App& sub);
 
 }  // namespace apsis::app

@@ -1,6 +1,7 @@
 #include "app/component_types.hpp"
 
 #include "engine/registry.hpp"
+#include "engine/render/render_types.hpp"
 
 namespace apsis::app {
 
@@ -10,6 +11,7 @@ void RegisterComponentTypes() {
   if (done) return;
   done = true;
   [[maybe_unused]] engine::Registry& registry = engine::Registry::Get();
+  engine::RegisterRenderTypes(registry);
 }
 
 }  // namespace apsis::app

@@ -5,9 +5,11 @@
 #include "app/program.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/input_system.hpp"
 #include "engine/log.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/store.hpp"
 
@@ -28,6 +30,8 @@ bool LoadFirstScene(engine::Engine& engine) {
 
 int RunHeadless(int frames, double frameTime) {
   engine::Engine engine;
+  engine.AddSystem<engine::InputSystem>();
+  engine.AddSystem<engine::RenderSystem>(nullptr);  // no GPU: layout and bookkeeping only
   if (!LoadFirstScene(engine)) return 1;
   engine.RunFrames(frames, frameTime);
   engine::Store::Main().Flush();
@@ -40,25 +44,24 @@ int RunWindowed() {
     engine::LogError("The game window could not be opened; try --headless");
     return 1;
   }
+  engine::Audio::Open();
   engine::Engine engine;
+  // Input polls at the start of each frame; rendering draws every camera and the UI, then presents.
+  engine.AddSystem<engine::InputSystem>();
+  engine.AddSystem<engine::RenderSystem>(window.get());
   if (!LoadFirstScene(engine)) return 1;
-  engine::Renderer renderer;
   engine::Input& input = engine::Input::Main();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (true) {
-    input.SetScreen(window->PixelWidth(), window->PixelHeight(), window->PixelScaleX(), window->PixelScaleY());
-    input.Poll();
-    if (input.quitRequested()) break;
+  while (!input.quitRequested()) {
     auto now = Clock::now();
     // A long stall (dragging the window, a breakpoint) counts as a quarter second at most.
     double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
-    renderer.Clear({0.02f, 0.03f, 0.06f, 1});
     engine.Frame(dt);
-    window->Present();
   }
   engine::Store::Main().Flush();
+  engine::Audio::Close();
   return 0;
 }
 

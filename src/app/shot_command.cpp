@@ -1,0 +1,84 @@
+// "apsis shot": a scene drawn headless (offscreen GL) into a PNG.
+#include <SDL2/SDL.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "app/commands.hpp"
+#include "app/component_types.hpp"
+#include "core/scenes.hpp"
+#include "engine/engine.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/render/window.hpp"
+
+namespace apsis::app {
+
+namespace {
+struct ShotOptions {
+  std::string scene;
+  std::string size = "720x1280";
+  std::string out;
+  int frames = 3;
+};
+
+int RunShot(const ShotOptions& o) {
+  std::smatch m;
+  static const std::regex sizePattern(R"(^(\d{1,5})x(\d{1,5})$)");
+  if (!std::regex_match(o.size, m, sizePattern) || std::stoi(m[1]) < 1 || std::stoi(m[2]) < 1 ||
+      std::stoi(m[1]) > 8192 || std::stoi(m[2]) > 8192) {
+    std::fprintf(stderr, "apsis shot: --size must be WIDTHxHEIGHT, each 1 to 8192 (got \"%s\")\n", o.size.c_str());
+    return 2;
+  }
+  const int width = std::stoi(m[1]), height = std::stoi(m[2]);
+  // Screenshots never need a display: draw through EGL unless a driver was chosen.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  engine::WindowOptions wo;
+  wo.hidden = true;
+  wo.width = 64;
+  wo.height = 64;
+  wo.vsync = false;
+  auto window = engine::Window::Open(wo);
+  if (!window) {
+    std::fprintf(stderr, "apsis shot: no OpenGL context could be created\n");
+    return 1;
+  }
+  engine::Engine engine;
+  engine.AddSystem<engine::InputSystem>();
+  auto& render = engine.AddSystem<engine::RenderSystem>(nullptr);
+  engine::Screen::SetSize(width, height);
+  RegisterComponentTypes();
+  RegisterScenes(engine);
+  const std::string scene = o.scene.empty() && !engine.sceneNames().empty() ? engine.sceneNames().front() : o.scene;
+  if (!engine.HasScene(scene)) {
+    std::fprintf(stderr, "apsis shot: no scene \"%s\"; scenes:", scene.c_str());
+    for (const auto& s : engine.sceneNames()) std::fprintf(stderr, " %s", s.c_str());
+    std::fprintf(stderr, "\n");
+    return 1;
+  }
+  engine.LoadScene(scene);
+  engine.RunFrames(o.frames, 1.0 / 60.0);
+  engine::Image image = render.Capture(engine, width, height);
+  if (!engine::WritePng(o.out, image)) {
+    std::fprintf(stderr, "apsis shot: cannot write %s\n", o.out.c_str());
+    return 1;
+  }
+  std::printf("%s: %dx%d, scene %s\n", o.out.c_str(), width, height, scene.c_str());
+  return 0;
+}
+}  // namespace
+
+CommandRun SetupShot(CLI::App& sub) {
+  auto o = std::make_shared<ShotOptions>();
+  sub.add_option("--scene", o->scene, "Scene to draw (the first scene when not given)");
+  sub.add_option("--size", o->size, "Picture size WIDTHxHEIGHT in pixels")->capture_default_str();
+  sub.add_option("--frames", o->frames, "Frames to run before the picture")->check(CLI::Range(0, 100000));
+  sub.add_option("out", o->out, "PNG file to write")->required();
+  return [o] { return RunShot(*o); };
+}
+
+}  // namespace apsis::app
