@@ -1,0 +1,58 @@
+// Editing cost of a large design: one part dropped into a 500-part design, with the change queue
+// (two rings of neighbours) processed as the frame after the drop does.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "build/part_grid.hpp"
+#include "engine/engine.hpp"
+#include "engine/files.hpp"
+#include "engine/node.hpp"
+#include "engine/templates.hpp"
+
+namespace {
+
+using namespace apsis;
+
+PartData Block(float w, float h) {
+  PartData d;
+  d.name = "Block";
+  d.sceneTemplate = "Block";
+  PartData::Hitbox strip;
+  strip.hitboxPoints = {{w / 2, 0, w / 2}, {w / 2, h, w / 2}};
+  d.hitbox = {strip};
+  d.attachmentSurfaces = {{"Bottom", {w, 0}, {0, 0}, true}, {"Top", {w, 0}, {0, h}, true}};
+  return d;
+}
+
+void BM_GridAddPart(benchmark::State& state) {
+  engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/build");
+  engine::Template::ClearCache();
+  engine::Engine eng;
+  auto* grid = engine::Node::Create("Grid")->AddComponent<PartGrid>();
+  grid->gridSize.full_value = {200, 200};
+  const PartData block = Block(2, 2);
+  const int n = int(state.range(0));
+  PartGrid::PartList design;
+  for (int i = 0; i < n; ++i)
+    design.push_back(std::make_shared<PlacedPart>(Vector2{float(2 * (i % 25)), float(2 * (i / 25))}, Orientation{}, 0,
+                                                  &block, std::vector<std::string>{}));
+  grid->LoadBuild(design, {});
+  const Vector2 top{24, float(2 * ((n + 24) / 25))};
+  for (auto _ : state) {
+    auto part = std::make_shared<PlacedPart>(top, Orientation{}, 0, &block, std::vector<std::string>{});
+    grid->PlacePart(part, true);
+    grid->ProcessQueue();
+    state.PauseTiming();
+    grid->RemovePart(part);
+    grid->ProcessQueue();
+    grid->undoSteps.clear();
+    eng.Frame(0);  // lets the removed icons go
+    state.ResumeTiming();
+  }
+  engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "data");
+  engine::Template::ClearCache();
+}
+BENCHMARK(BM_GridAddPart)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "build/part_icon.hpp"
+
+#include "engine/node.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/templates.hpp"
+#include "parts/parser.hpp"
+
+namespace apsis::PartIcon {
+
+namespace {
+
+using engine::Node;
+using engine::TemplateNode;
+
+engine::Color ToEngine(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// Copies one template node's visuals and recurses; behaviours and colliders are left out.
+Node* LoadIconSub(const TemplateNode& source, engine::Vec3 localPosition, engine::Vec3 localScale, Node* parent,
+                  int sortingOrderAdd, Color color) {
+  Node* copy = Node::Create(source.name + " (C)", parent);
+  copy->SetLocalPose(localPosition, source.rotation);
+  copy->SetLocalScale(localScale);
+  copy->SetLayer(source.layer);
+  if (!source.active) copy->SetActive(false);
+  if (const auto* sprite = source.FindComponent("SpriteRenderer")) {
+    auto* sr = copy->AddComponent<engine::SpriteRenderer>();
+    engine::Template::ReadComponent(*sprite, *sr);
+    if (!sprite->enabled) sr->SetEnabled(false);
+    sr->sortingOrder += sortingOrderAdd;
+    sr->color = sr->color * ToEngine(color);
+  }
+  for (const auto& child : source.children)
+    LoadIconSub(child, child.position, child.scale, copy, sortingOrderAdd, color);
+  return copy;
+}
+
+}  // namespace
+
+void ApplyOrientation(Node* node, const Orientation& orientation) {
+  if (!node) return;
+  node->SetLocalScale({float(orientation.x), float(orientation.y), 1});
+  node->SetLocalRotation(float(orientation.z));
+}
+
+Node* LoadIcon(const PartData& partData, const Orientation& orientation, int skinId, engine::Vec3 localPosition,
+               engine::Vec3 localScale, Node* parent, int sortingOrderAdd, Color color, bool) {
+  if (partData.sceneTemplate.empty()) return nullptr;
+  const engine::Template* tmpl = engine::Template::Load(partData.sceneTemplate);
+  if (!tmpl) return nullptr;
+  Node* icon = LoadIconSub(tmpl->root(), localPosition, localScale, parent, sortingOrderAdd, color);
+  ApplyOrientation(icon, orientation);
+  ApplySkin(icon, partData, skinId, orientation);
+  return icon;
+}
+
+void ApplySwitches(Node* root, const PartData& partData, const std::vector<std::string>& keys) {
+  const auto& outputs = partData.switchData.outputs;
+  if (!root || outputs.empty()) return;
+  const Parser::VariableKeys variables = Parser::GetVariableKeys(partData, keys);
+  using Type = PartData::Switch::Output::Type;
+  for (const auto& output : outputs) {
+    const float v = Parser::Process(output.code, keys, variables, partData.name);
+    Node* target = root->FindByIndexPath(output.path);
+    if (!target) continue;
+    switch (output.type) {
+      case Type::Active:
+        if (target->activeSelf() != (v > 0)) target->SetActive(v > 0);
+        break;
+      case Type::SpriteColor:
+        if (v > 0)
+          if (auto* sr = target->GetComponent<engine::SpriteRenderer>()) sr->color = ToEngine(output.color);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void ApplySkin(Node* root, const PartData& partData, int skinId, const Orientation&) {
+  const auto& skins = partData.skins.skins;
+  if (!root || skinId < 0 || size_t(skinId) >= skins.size() || !skins[skinId]) return;
+  const Skin& skin = *skins[skinId];
+  for (const auto& path : partData.skins.paths) {
+    Node* target = root->FindByIndexPath(path.path);
+    auto* sr = target ? target->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (!sr) continue;
+    if (!skin.texture.empty()) {
+      sr->SetTexture(skin.texture.texture);
+      sr->rect = {skin.texture.x, skin.texture.y, skin.texture.w, skin.texture.h};
+    }
+    sr->color = ToEngine(skin.color);
+  }
+}
+
+}  // namespace apsis::PartIcon
