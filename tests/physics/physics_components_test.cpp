@@ -43,7 +43,7 @@ class PhysicsComponents : public ::testing::Test {
     ground = Node::Create("Ground");
     ground->SetLayer(layers::FromName("Celestial Body"));
     ground->SetLocalPosition({0, -1, 0});
-    ground->AddComponent<BoxCollider>()->size = {400, 2};
+    ground->AddComponent<BoxCollider>()->SetSize({400, 2});
   }
   // A vessel: a body node with one 1 × 1 box part per offset.
   Node* Vessel(Vec2 at, std::vector<Vec2> parts = {{0, 0}}, float rotation = 0) {
@@ -182,7 +182,7 @@ TEST_F(PhysicsComponents, MovingAPartUnderAnotherBodyKeepsItsWorldPose) {
   Node* part = a->child(1);
   part->SetLocalScale({-1, 1, 1});  // mirrored parts move too
   auto* box = part->GetComponent<BoxCollider>();
-  box->size = {1, 0.5f};
+  box->SetSize({1, 0.5f});
   box->SetOffset({0.25f, 0});
   engine.Frame(0);
   // Probes around the part, in its vessel's frame: mirrored, the box reaches from
@@ -224,8 +224,7 @@ TEST_F(PhysicsComponents, RayCastsAndContactsByLayerName) {
   Node* tap = Node::Create("Hitbox", v->child(0));
   tap->SetLayer(hitbox);
   auto* tapBox = tap->AddComponent<BoxCollider>();
-  tapBox->isTrigger = true;
-  tapBox->size = {1, 1};
+  tapBox->SetTrigger(true);
   Steps(5);
 
   // The tap ray: 0.01 m upwards from inside the part.
@@ -269,8 +268,8 @@ TEST_F(PhysicsComponents, TriggersReportToTheirNodes) {
   Node* zone = Node::Create("Zone");
   zone->SetLocalPosition({0, 10, 0});
   auto* box = zone->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = {4, 4};
+  box->SetTrigger(true);
+  box->SetSize({4, 4});
   auto* heard = zone->AddComponent<Listener>();
   Vessel({0, 10});
   Steps(3);
@@ -283,7 +282,7 @@ std::vector<float> RunScene() {
   Engine engine;
   engine.AddSystem<PhysicsSystem>();
   Node* ground = Node::Create("Ground");
-  ground->AddComponent<PolygonCollider>()->paths = {{{-50, 0}, {50, 0}, {50, 1}, {10, 1}, {0, 3}, {-50, 1}}};
+  ground->AddComponent<PolygonCollider>()->SetPaths({{{-50, 0}, {50, 0}, {50, 1}, {10, 1}, {0, 3}, {-50, 1}}});
   std::vector<Rigidbody*> bodies;
   for (int i = 0; i < 5; ++i) {
     Node* v = Node::Create("Vessel");
@@ -294,7 +293,7 @@ std::vector<float> RunScene() {
     for (int k = 0; k < 3; ++k) {
       Node* part = Node::Create("Part", v);
       part->SetLocalPosition({0, float(k) * 0.8f, 0});
-      part->AddComponent<BoxCollider>()->size = {0.6f + float(k) * 0.1f, 0.8f};
+      part->AddComponent<BoxCollider>()->SetSize({0.6f + float(k) * 0.1f, 0.8f});
     }
     bodies.push_back(rb);
   }

@@ -11,6 +11,16 @@ void Collider::SetTrigger(bool trigger) {
   if (shape_) shape_->SetTrigger(trigger);
 }
 
+void Collider::SetFriction(float value) {
+  friction = value;
+  if (shape_) shape_->SetFriction(value);
+}
+
+void Collider::SetBounciness(float value) {
+  bounciness = value;
+  if (shape_) shape_->SetBounciness(value);
+}
+
 void Collider::SetOffset(Vec2 newOffset) {
   offset = newOffset;
   OutlineChanged();
@@ -25,19 +35,6 @@ void Collider::OutlineChanged() {
   if (shape_) BuildOutline(*shape_);
 }
 
-void Collider::Refresh() {
-  if (isTrigger != shape_->IsTrigger()) shape_->SetTrigger(isTrigger);
-  if (friction != builtFriction_) {
-    shape_->SetFriction(friction);
-    builtFriction_ = friction;
-  }
-  if (bounciness != builtBounciness_) {
-    shape_->SetBounciness(bounciness);
-    builtBounciness_ = bounciness;
-  }
-  if (OutlineStale()) BuildOutline(*shape_);
-}
-
 void Collider::Awake() {
   system_ = &PhysicsSystem::Of(engine());
   shape_ = system_->world().CreateShape();
@@ -45,8 +42,6 @@ void Collider::Awake() {
   shape_->SetTrigger(isTrigger);
   shape_->SetFriction(friction);
   shape_->SetBounciness(bounciness);
-  builtFriction_ = friction;
-  builtBounciness_ = bounciness;
   BuildOutline(*shape_);
 }
 
@@ -79,32 +74,20 @@ void PolygonCollider::SetPath(size_t index, std::vector<Vec2> path) {
   OutlineChanged();
 }
 
-void PolygonCollider::BuildOutline(physics::PhysicsShape& shape) {
-  shape.SetPolygon(paths, offset);
-  builtPaths_ = paths;
-  builtOffset_ = offset;
-}
+void PolygonCollider::BuildOutline(physics::PhysicsShape& shape) const { shape.SetPolygon(paths, offset); }
 
 void BoxCollider::SetSize(Vec2 newSize) {
   size = newSize;
   OutlineChanged();
 }
 
-void BoxCollider::BuildOutline(physics::PhysicsShape& shape) {
-  shape.SetBox(size, offset);
-  builtSize_ = size;
-  builtOffset_ = offset;
-}
+void BoxCollider::BuildOutline(physics::PhysicsShape& shape) const { shape.SetBox(size, offset); }
 
 void CircleCollider::SetRadius(float newRadius) {
   radius = newRadius;
   OutlineChanged();
 }
 
-void CircleCollider::BuildOutline(physics::PhysicsShape& shape) {
-  shape.SetCircle(radius, offset);
-  builtRadius_ = radius;
-  builtOffset_ = offset;
-}
+void CircleCollider::BuildOutline(physics::PhysicsShape& shape) const { shape.SetCircle(radius, offset); }
 
 }  // namespace apsis::engine

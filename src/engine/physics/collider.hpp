@@ -2,12 +2,13 @@
 // Colliders: outlines on a node that become shapes of the nearest rigid body above (or on)
 // the node, or of a static body of their own when there is none (terrain). They move with
 // their node; changing the node's transform, active flag or layer, or the outline, rebuilds
-// only that collider's fixtures. Fields may be written directly: changes are taken up before
-// the next step or query.
+// only that collider's fixtures. The fields are the values a template or the creating code
+// sets before the collider goes live; after that, change them through the setters.
 #include <vector>
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/physics/listener_cache.hpp"
 #include "engine/physics/physics_shape.hpp"
 
 namespace apsis::engine {
@@ -25,6 +26,8 @@ class Collider : public Component {
 
   void SetTrigger(bool trigger);
   void SetOffset(Vec2 newOffset);
+  void SetFriction(float value);
+  void SetBounciness(float value);
   // The body this collider is a shape of; null while inactive or static without one.
   Rigidbody* attachedRigidbody() const { return attached_; }
   physics::PhysicsShape* shape() const { return shape_; }
@@ -37,28 +40,21 @@ class Collider : public Component {
   void OnDestroy() override;
 
  protected:
-  // Writes the outline (in node space) into the shape and remembers what it wrote.
-  virtual void BuildOutline(physics::PhysicsShape& shape) = 0;
-  // Whether the outline's fields differ from what was last built.
-  virtual bool OutlineStale() const = 0;
+  // Writes the outline (in node space) into the shape.
+  virtual void BuildOutline(physics::PhysicsShape& shape) const = 0;
   void OutlineChanged();
-  Vec2 builtOffset_;
 
  private:
   friend class PhysicsSystem;
   friend class Rigidbody;
-  // Takes up fields written since the last look.
-  void Refresh();
-
   PhysicsSystem* system_ = nullptr;
-  float builtFriction_ = 0.4f;
-  float builtBounciness_ = 0.0f;
   physics::PhysicsShape* shape_ = nullptr;
   Rigidbody* attached_ = nullptr;
   physics::PhysicsBody* ownBody_ = nullptr;  // static body of a collider without a rigid body
   bool placementDirty_ = true;
   uint64_t placedStamp_ = 0;
   size_t index_ = 0;
+  ListenerCache listeners_;
 };
 
 class PolygonCollider final : public Collider {
@@ -70,11 +66,7 @@ class PolygonCollider final : public Collider {
   void SetPath(size_t index, std::vector<Vec2> path);
 
  protected:
-  void BuildOutline(physics::PhysicsShape& shape) override;
-  bool OutlineStale() const override { return paths != builtPaths_ || offset != builtOffset_; }
-
- private:
-  std::vector<std::vector<Vec2>> builtPaths_;
+  void BuildOutline(physics::PhysicsShape& shape) const override;
 };
 
 class BoxCollider final : public Collider {
@@ -84,11 +76,7 @@ class BoxCollider final : public Collider {
   void SetSize(Vec2 newSize);
 
  protected:
-  void BuildOutline(physics::PhysicsShape& shape) override;
-  bool OutlineStale() const override { return size != builtSize_ || offset != builtOffset_; }
-
- private:
-  Vec2 builtSize_;
+  void BuildOutline(physics::PhysicsShape& shape) const override;
 };
 
 class CircleCollider final : public Collider {
@@ -98,11 +86,7 @@ class CircleCollider final : public Collider {
   void SetRadius(float newRadius);
 
  protected:
-  void BuildOutline(physics::PhysicsShape& shape) override;
-  bool OutlineStale() const override { return radius != builtRadius_ || offset != builtOffset_; }
-
- private:
-  float builtRadius_ = 0.0f;
+  void BuildOutline(physics::PhysicsShape& shape) const override;
 };
 
 }  // namespace apsis::engine

@@ -70,6 +70,7 @@ void PhysicsSystem::Remove(Rigidbody* body) {
 void PhysicsSystem::Add(Collider* collider) {
   collider->index_ = colliders_.size();
   colliders_.push_back(collider);
+  pending_.push_back(collider);
 }
 
 void PhysicsSystem::Remove(Collider* collider) {
@@ -77,6 +78,8 @@ void PhysicsSystem::Remove(Collider* collider) {
   colliders_[collider->index_] = colliders_.back();
   colliders_[collider->index_]->index_ = collider->index_;
   colliders_.pop_back();
+  std::erase(loose_, collider);
+  std::erase(pending_, collider);
 }
 
 void PhysicsSystem::OnNodeParentChanged(Node&) { topologyDirty_ = true; }
@@ -121,21 +124,34 @@ void PhysicsSystem::Sync() {
     for (physics::PhysicsShape* shape : rb->body()->Shapes())
       if (auto* c = static_cast<Collider*>(shape->userData)) c->placementDirty_ = true;
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
-    c->Refresh();
-    bool dirty = c->placementDirty_ || topologyDirty_;
-    if (!dirty) {
-      if (Rigidbody* rb = c->attached_) {
-        dirty = rb->node()->hierarchyVersion() > rb->subtreeStamp_ && ChangedSince(c->node(), rb->node(), c->placedStamp_);
-      } else {
-        dirty = ChangedSince(c->node(), nullptr, c->placedStamp_);
+  if (topologyDirty_) {
+    // Bodies came, went or moved in the tree: every collider looks for its body again.
+    loose_.clear();
+    pending_.clear();
+    for (Collider* c : colliders_) {
+      Place(c);
+      if (!c->attached_) loose_.push_back(c);
+    }
+    topologyDirty_ = false;
+  } else {
+    for (Collider* c : pending_) {
+      Place(c);
+      if (!c->attached_) loose_.push_back(c);
+    }
+    pending_.clear();
+    // Only bodies with changes below them are looked into.
+    for (Rigidbody* rb : bodies_) {
+      if (rb->node()->hierarchyVersion() <= rb->subtreeStamp_) continue;
+      const auto& shapes = rb->body()->Shapes();
+      for (size_t i = 0; i < shapes.size(); ++i) {
+        auto* c = static_cast<Collider*>(shapes[i]->userData);
+        if (c && (c->placementDirty_ || ChangedSince(c->node(), rb->node(), c->placedStamp_))) Place(c);
       }
     }
-    if (dirty) Place(c);
+    for (Collider* c : loose_)
+      if (c->placementDirty_ || ChangedSince(c->node(), nullptr, c->placedStamp_)) Place(c);
   }
   for (Rigidbody* rb : bodies_) rb->subtreeStamp_ = rb->node()->hierarchyVersion();
-  topologyDirty_ = false;
 }
 
 void PhysicsSystem::PhysicsStep(Engine&, float dt) {
@@ -176,22 +192,27 @@ void PhysicsSystem::Dispatch(const physics::ContactEvent& e) {
 
 void PhysicsSystem::Deliver(Collider* self, Collider* other, const Collision& base, Kind kind) {
   Handle<Collider> hs(self), ho(other);
-  Node* targets[2] = {self->node(), nullptr};
-  for (int t = 0; t < 2; ++t) {
-    // Skipped when the collider left the simulation, during the step or in a handler.
-    if (!hs || !self->isActiveAndEnabled() || !self->shape_ || !self->shape_->GetBody()) return;
-    if (t == 1) {
+  for (int target = 0; target < 2; ++target) {
+    Handle<Rigidbody> hr;
+    Node* node = self->node();
+    ListenerCache* cache = &self->listeners_;
+    if (target == 1) {
       Rigidbody* rb = self->attached_;
       if (!rb || rb->node() == self->node()) return;
-      targets[1] = rb->node();
+      hr = rb;
+      node = rb->node();
+      cache = &rb->listeners_;
     }
-    Node* node = targets[t];
-    Handle<Node> hn(node);
-    for (size_t i = 0; hn && i < node->components().size(); ++i) {
-      Component* component = node->components()[i].get();
-      auto* listener = dynamic_cast<CollisionListener*>(component);
-      if (!listener || !component->isActiveAndEnabled()) continue;
-      if (!hs || !self->isActiveAndEnabled()) return;
+    cache->Refresh(*node);
+    for (size_t i = 0;; ++i) {
+      // Handlers may destroy or deactivate anything: a collider that left the simulation
+      // hears no more, and the cache goes with its owner.
+      if (!hs || !self->isActiveAndEnabled() || !self->shape_->GetBody()) return;
+      if (target == 1 && !hr) return;
+      if (i >= cache->items.size()) break;
+      Component* component = cache->items[i].first.get();
+      CollisionListener* listener = cache->items[i].second;
+      if (!component || !component->isActiveAndEnabled()) continue;
       Collision report = base;
       report.collider = self;
       report.rigidbody = self->attached_;

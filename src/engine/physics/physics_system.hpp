@@ -70,6 +70,8 @@ class PhysicsSystem final : public EngineSystem {
   physics::PhysicsWorld world_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
+  std::vector<Collider*> loose_;    // placed without a rigid body: checked every step
+  std::vector<Collider*> pending_;  // enabled since the last sync
   bool topologyDirty_ = true;
   bool dispatching_ = false;
   std::vector<physics::RayHit> rayScratch_;

@@ -149,6 +149,8 @@ void PhysicsWorld::Step(float dt) {
   recorder_->EndStep();
 }
 
+void PhysicsWorld::SetSleepingAllowed(bool allowed) { world_->SetAllowSleeping(allowed); }
+
 std::span<const ContactEvent> PhysicsWorld::Events() const { return recorder_->Events(); }
 
 }  // namespace apsis::engine::physics

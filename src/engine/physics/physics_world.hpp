@@ -60,6 +60,8 @@ class PhysicsWorld {
   // are recorded, never dispatched from inside Box2D.
   void Step(float dt);
   int LastSubStepCount() const { return lastSubSteps_; }
+  // Resting bodies fall asleep (no steps, no stay reports) unless this is off.
+  void SetSleepingAllowed(bool allowed);
   std::span<const ContactEvent> Events() const;
 
   // Hits in order of distance, one per shape, shapes in layers outside mask skipped.

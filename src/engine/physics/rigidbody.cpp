@@ -197,7 +197,9 @@ void Rigidbody::ReadNodePose() {
 
 void Rigidbody::WriteNodePose() {
   Node* n = node();
+  // Our own move of the node changes nothing below it: stamps that were current stay so.
   bool subtreeKnown = n->hierarchyVersion() <= subtreeStamp_;
+  bool listenersKnown = n->hierarchyVersion() == listeners_.stamp;
   Vec2 p = body_->GetPosition();
   float rotation = body_->GetRotation();
   Vec3 local = n->localPosition();
@@ -209,6 +211,7 @@ void Rigidbody::WriteNodePose() {
   }
   poseStamp_ = n->transformVersion();
   if (subtreeKnown) subtreeStamp_ = n->hierarchyVersion();
+  if (listenersKnown) listeners_.stamp = n->hierarchyVersion();
 }
 
 }  // namespace apsis::engine

@@ -7,6 +7,7 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/physics/listener_cache.hpp"
 #include "engine/physics/physics_body.hpp"
 
 namespace apsis::engine {
@@ -95,6 +96,7 @@ class Rigidbody final : public Component {
   uint64_t poseStamp_ = 0;     // latest change of the node's pose that the body knows of
   uint64_t subtreeStamp_ = 0;  // latest change below the node that the colliders know of
   size_t index_ = 0;
+  ListenerCache listeners_;
 };
 
 }  // namespace apsis::engine
