@@ -120,6 +120,7 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
              const std::function<void(const std::string&)>& report) {
   int count = 0;
   std::map<std::string, std::string> parents;
+  std::map<std::string, std::string> fileOf;
   for (const fs::path& file : files) {
     std::string key = file.stem().string();
     auto text = engine::files::ReadText(file);
@@ -131,6 +132,7 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
       try {
         PlanetData d = PlanetData::FromJson(*text);
         if (d.hasOrbitData) parents[key] = d.ORBIT_DATA.parent;
+        fileOf[key] = file.string();
       } catch (const PlanetDataError&) {
       }
     }
@@ -144,7 +146,7 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
     std::set<std::string> seen{key};
     for (auto it = parents.find(parent); it != parents.end(); it = parents.find(it->second)) {
       if (it->first == key) {
-        report(PlanetProblem{key, "ORBIT_DATA", "the chain of parents leads back to this body"}.Text());
+        report(PlanetProblem{fileOf[key], "ORBIT_DATA", "the chain of parents leads back to this body"}.Text());
         ++count;
         break;
       }
