@@ -4,6 +4,7 @@
 
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
+#include "planets/planet_validation.hpp"
 
 namespace apsis::app {
 namespace fs = std::filesystem;
@@ -42,6 +43,7 @@ std::vector<std::string> CheckTemplates(const std::vector<fs::path>& files) {
 const std::vector<Validator>& Validators() {
   static const std::vector<Validator> validators = {
       {"templates", &IsTemplate, &CheckTemplates},
+      {"planets", &IsPlanetDataFile, &CheckPlanetFiles},
   };
   return validators;
 }

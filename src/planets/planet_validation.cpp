@@ -288,3 +288,32 @@ int ValidatePlanets(const std::vector<fs::path>& paths, const std::function<void
 }
 
 }  // namespace apsis
+
+namespace apsis {
+
+namespace {
+bool InHeightMapFolder(const fs::path& file) { return file.parent_path().filename() == "Height Maps"; }
+}  // namespace
+
+bool IsPlanetDataFile(const fs::path& file) { return InHeightMapFolder(file) || LooksLikePlanetFile(file); }
+
+std::vector<std::string> CheckPlanetFiles(const std::vector<fs::path>& files) {
+  std::vector<std::string> lines;
+  auto report = [&](const std::string& line) { lines.push_back(line); };
+  std::vector<fs::path> planets, maps;
+  for (const fs::path& f : files) (InHeightMapFolder(f) ? maps : planets).push_back(f);
+  if (files.empty()) {
+    maps = engine::files::ListFiles(AssetLoader::BuiltInHeightMapsFolder());
+    ValidatePlanets({}, report);
+  } else if (!planets.empty()) {
+    ValidatePlanets(planets, report);
+  }
+  for (const fs::path& f : maps) {
+    std::string error = "cannot be read";
+    auto text = engine::files::ReadText(f);
+    if (!text || !HeightMap::FromJson(*text, &error)) report(f.string() + ": points: " + error);
+  }
+  return lines;
+}
+
+}  // namespace apsis

@@ -35,6 +35,12 @@ std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::strin
 // A text that is plausibly meant as a planet file: it carries a section marker.
 bool LooksLikePlanetFile(const std::filesystem::path& file);
 
+// Planet files and the height-map files they read.
+bool IsPlanetDataFile(const std::filesystem::path& file);
+// The "apsis validate" entry: with no files the shipped and the player's planets and the shipped
+// height maps; else the given ones. One line per problem.
+std::vector<std::string> CheckPlanetFiles(const std::vector<std::filesystem::path>& files);
+
 // With no paths: the shipped planet folder and the player's. With paths: the planet files among
 // them (folders are searched). Reports one line per problem; returns the number of problems.
 int ValidatePlanets(const std::vector<std::filesystem::path>& paths,
