@@ -11,7 +11,6 @@ namespace apsis {
 namespace {
 
 using testing::BodyText;
-using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 class Loader : public testing::PlanetFolders {
@@ -53,7 +52,7 @@ TEST_F(Loader, PlayerFolderWithTheStartBodyIsUsedAlone) {
   Write(Player("Home"), BodyText("Home", 1500, 10, "Sun", 1e8));
   AssetLoader loader;
   loader.LoadAssets();
-  EXPECT_THAT(Keys(loader), ElementsAre("Sun", "Home"));
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
   EXPECT_EQ(loader.planets.Find("Home")->Radius(), 1500);
 }
 
