@@ -187,9 +187,11 @@ PartGrid::PartList PartGrid::GetAffected(const PartPtr& part) const {
 
 float PartGrid::GetMass() const {
   float mass = 0;
-  for (const auto& p : parts)
-    if (p->partData && !p->partData->sceneTemplate.empty())
-      if (auto info = DescribePartTemplate(p->partData->sceneTemplate)) mass += info->mass;
+  for (const auto& p : parts) {
+    if (!p->partData) continue;
+    auto info = DescribePartTemplate(p->partData->sceneTemplate);
+    mass += info && info->mass ? *info->mass : p->partData->mass;
+  }
   return mass;
 }
 
