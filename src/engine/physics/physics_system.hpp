@@ -29,8 +29,7 @@ class PhysicsSystem final : public EngineSystem {
   PhysicsSystem();
   ~PhysicsSystem() override;
 
-  // The engine's physics, added on first use. Scenes add it up front, so that it never
-  // joins the engine while the engine walks its systems.
+  // The engine's physics, added on first use.
   static PhysicsSystem& Of(Engine& engine);
 
   physics::PhysicsWorld& world() { return world_; }
