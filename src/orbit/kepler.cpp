@@ -14,9 +14,11 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A Newton step this small means the root is reached to the precision of a double; taking it
-// as well leaves a residual far below the tolerance, which matters at high eccentricity where
-// a residual of 1e-5 still allows a visible jump along the orbit.
+// The solvers go on past the residual tolerance until the root is found to about the precision
+// of a double: at high eccentricity a residual of 1e-5 still allows a visible jump along the
+// orbit. The hyperbolic and parabolic solvers stop once a Newton step is this small (relative
+// to the anomaly) and take it; the elliptic one once the predicted error of its next step is
+// below kErrorConverged.
 constexpr double kStepConverged = 1e-12;
 constexpr double kErrorConverged = 1e-14;
 
