@@ -140,5 +140,26 @@ TEST(KeplerTest, SignedMeanAnomalyFollowsWhereTheBodyStands) {
   EXPECT_LT(Kepler::GetMeanAnomaly(e, 0.28, {std::cos(-3.0), std::sin(-3.0)}, 3), 0);
 }
 
+// The launch direction at the edge of the sphere of influence, measured from the periapsis
+// direction, of the hyperbola whose periapsis is the target.
+TEST(KeplerTest, EjectionAngleLeavesOnTheTargetPeriapsis) {
+  double mu = 9.72e11, soi = 3.5e8, speed = 1500, target = 2.0e6;
+  auto shape = [&](double angle, double* arg) {
+    Double3 p(soi, 0), w = Double3(std::cos(angle), std::sin(angle)) * speed;
+    Double3 ecc = Double3::Cross(w, Double3::Cross2d(p, w)) / mu - p.normalized2d();
+    *arg = std::atan2(ecc.y, ecc.x);
+    double sma = -mu / ((w.sqrMagnitude2d() / 2 - mu / soi) * 2);
+    return (1 - ecc.magnitude2d()) * sma;
+  };
+  // Periapsis grows from 0 (radial) to the SOI radius (tangential): bisect to full precision.
+  double lo = 0, hi = kPi / 2, arg;
+  for (int i = 0; i < 100; ++i) {
+    double mid = 0.5 * (lo + hi);
+    (shape(mid, &arg) > target ? hi : lo) = mid;
+  }
+  shape(lo, &arg);
+  EXPECT_NEAR(Kepler::GetEjectionAngle(speed, target, mu, soi), lo - arg, 1e-4);
+}
+
 }  // namespace
 }  // namespace apsis
