@@ -113,6 +113,23 @@ TEST_F(Loader, InitializeLoadsOnceUnlessAskedToReload) {
   EXPECT_NE(AssetLoader::Initialize(true).planets.Find("Late"), nullptr);
 }
 
+TEST_F(Loader, PartsAreFoundByNameAndFormerNames) {
+  Write(root / "data" / "Parts" / "Tank.json", "{\"oldName\": [\"Old Tank\", \"Engine\", \"Shared\"]}");
+  Write(root / "data" / "Parts" / "Engine.json", "{\"oldName\": [\"Shared\"]}");
+  Write(root / "data" / "Parts" / "Broken.json", "{");
+  AssetLoader loader;
+  loader.LoadAssets();
+  AssetLoader* saved = AssetLoader::main;
+  AssetLoader::main = &loader;
+  EXPECT_EQ(CasterUtility::PartData("Old Tank"), CasterUtility::PartData("Tank"));
+  EXPECT_NE(CasterUtility::PartData("Engine"), CasterUtility::PartData("Tank"));  // a current name wins
+  EXPECT_NE(CasterUtility::PartData("Shared"), nullptr);                          // first claim kept
+  EXPECT_EQ(CasterUtility::PartData("Missing"), nullptr);
+  AssetLoader::main = saved;
+  EXPECT_TRUE(Logged("Could not get part by name: Missing"));
+  EXPECT_TRUE(Logged("Broken.json"));
+}
+
 TEST_F(Loader, PlayerTexturesJoinTheBuiltInOnes) {
   Write(root / "data" / "Textures" / "Rock.png", "png");
   Write(root / "data" / "Textures" / "Sub" / "Soil.png", "png");
