@@ -1,5 +1,7 @@
 #include "engine/render/graphics.hpp"
 
+#include <epoxy/gl.h>
+
 namespace apsis::engine {
 
 uint32_t Graphics::drawCalls = 0;
@@ -10,5 +12,9 @@ void Graphics::ContextCreated() {
 }
 
 void Graphics::ContextDestroyed() { live_ = false; }
+
+void Graphics::Finish() {
+  if (HasGpu()) glFinish();
+}
 
 }  // namespace apsis::engine

@@ -16,6 +16,9 @@ class Graphics {
   static void ContextCreated();
   static void ContextDestroyed();
 
+  // Waits until the GPU has finished all drawing (benchmarks, read-back timing).
+  static void Finish();
+
   // Draw calls issued since the last reset (for tests and benchmarks).
   static uint32_t drawCalls;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/render/graphics.hpp"
 #include "engine/render/material.hpp"
@@ -56,16 +57,23 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
   list.End();
   auto& items = list.items();
   if (items.empty() || !Graphics::HasGpu()) return;
-  order_.resize(items.size());
-  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(), [&items](uint32_t ia, uint32_t ib) {
-    const DrawItem& a = items[ia];
-    const DrawItem& b = items[ib];
-    if (a.state.sortingLayer != b.state.sortingLayer) return a.state.sortingLayer < b.state.sortingLayer;
-    if (a.state.order != b.state.order) return a.state.order < b.state.order;
-    if (a.state.depth != b.state.depth) return a.state.depth > b.state.depth;
-    return a.sequence < b.sequence;
+  // Packed keys sort faster than comparing item fields: layer and order, then depth (far first) and
+  // submission order.
+  keys_.resize(items.size());
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const DrawState& st = items[i].state;
+    const int64_t order = std::clamp<int64_t>(static_cast<int64_t>(st.order) + (1ll << 31), 0, 0xffffffffll);
+    const uint64_t layer = static_cast<uint64_t>(std::clamp(st.sortingLayer + 128, 0, 0xffff));
+    uint32_t bits;
+    std::memcpy(&bits, &st.depth, sizeof bits);
+    const uint32_t ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    keys_[i] = {(layer << 32) | static_cast<uint64_t>(order), (static_cast<uint64_t>(~ascending) << 32) | i};
+  }
+  std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
+    return a.primary != b.primary ? a.primary < b.primary : a.secondary < b.secondary;
   });
+  order_.resize(items.size());
+  for (size_t i = 0; i < keys_.size(); ++i) order_[i] = static_cast<uint32_t>(keys_[i].secondary & 0xffffffffu);
   sortedIndices_.clear();
   const auto& indices = list.indices();
   for (uint32_t i : order_) {

@@ -38,6 +38,11 @@ class Renderer {
   uint32_t generation_ = 0;
   size_t vboCapacity_ = 0;
   size_t iboCapacity_ = 0;
+  struct SortKey {
+    uint64_t primary;
+    uint64_t secondary;
+  };
+  std::vector<SortKey> keys_;
   std::vector<uint32_t> order_;
   std::vector<uint32_t> sortedIndices_;
   DrawList blitList_;
