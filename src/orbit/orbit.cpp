@@ -315,7 +315,7 @@ double Orbit::GetStopTimeWarpTime() const {
   auto crossing = [&](double anomaly) {
     double t = GetLastTrueAnomalyPassageTime(timeIn, anomaly) + _period;
     if (t < timeIn) t += _period;
-    return t < timeIn ? kInfinity : t;
+    return t >= timeIn ? t : kInfinity;  // also when the passage time is not a number
   };
   return std::min(crossing(v), crossing(-v));
 }

@@ -309,6 +309,20 @@ TEST(OrbitTest, TimeWarpStopsWhereTheTrajectoryReachesTheWarpHeight) {
   EXPECT_EQ(orbitBetween(R + 5000, R + 20000, 0, 1).stopTimeWarpTime, kInf);
 }
 
+// Straight up or down (no angular momentum) there is no conic to follow: the mean motion is not
+// a number, which a vessel takes as its cue to stay put, and no position becomes not-a-number.
+TEST(OrbitTest, RadialStateHasNoMeanMotion) {
+  HomeSystem s;
+  Double3 pos(0, 400000), vel(0, 250);
+  std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, vel, s.home, 0);
+  ASSERT_EQ(chain.size(), 1u);
+  EXPECT_TRUE(std::isnan(chain[0].meanMotion));
+  Double3 at = chain[0].GetPosOut(100);
+  EXPECT_EQ(at.x, pos.x);
+  EXPECT_EQ(at.y, pos.y);
+  EXPECT_EQ(chain[0].stopTimeWarpTime, kInf);
+}
+
 TEST(OrbitTest, ShapeOnlyOrbit) {
   HomeSystem s;
   Double3 pos(715000, 0), vel = CircularVelocity(*s.home, pos) * 1.2;
