@@ -33,8 +33,12 @@ const engine::TemplateNode* ByPath(const engine::TemplateNode& root, const std::
 
 std::string PathText(const std::vector<int>& path) {
   std::string s = "[";
-  for (size_t i = 0; i < path.size(); ++i) s += (i ? "," : "") + std::to_string(path[i]);
-  return s + "]";
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(path[i]);
+  }
+  s += ']';
+  return s;
 }
 
 void CollectTextures(const engine::TemplateNode& node, std::vector<std::pair<std::string, std::string>>& out) {
