@@ -112,6 +112,11 @@ std::string BuildDescriptionRaw(float templateMass, const std::vector<std::strin
   return text + description;
 }
 
+float PartData::StoredMass() const {
+  auto info = DescribePartTemplate(sceneTemplate);
+  return info && info->mass ? *info->mass : mass;
+}
+
 std::string PartData::GetDescriptionRaw() const {
   auto info = DescribePartTemplate(sceneTemplate);
   if (!info) return BuildDescriptionRaw(mass, {}, description);

@@ -158,6 +158,9 @@ struct PartData : PartDataFields {
   // "/" is a line break and "&" a literal slash (Utility::SplitLines).
   std::string GetDescriptionRaw() const;
 
+  // The stored mass of the part: its scene template's Part mass, else the definition's own.
+  float StoredMass() const;
+
   // Rebuilds dragSurfaces from the attachment surfaces, keeping the free (surfaceId -1) faces.
   void TransferSurfaces();
 
