@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "app/component_types.hpp"
 #include "app/program.hpp"
@@ -53,12 +54,14 @@ int RunWindowed() {
   engine::Input& input = engine::Input::Main();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (!input.quitRequested()) {
+  while (!input.quitRequested() && !engine.quitRequested()) {
     auto now = Clock::now();
     // A long stall (dragging the window, a breakpoint) counts as a quarter second at most.
     double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
     engine.Frame(dt);
+    if (int fps = engine.targetFrameRate(); fps > 0)
+      std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
   }
   engine::Store::Main().Flush();
   engine::Audio::Close();

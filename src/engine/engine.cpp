@@ -436,6 +436,21 @@ bool Behaviour::IsInvoking(std::string_view key) const { return node() && engine
 
 // ---------------------------------------------------------------- the loop
 
+void Engine::PostToMainThread(std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::RunPosted() {
+  {
+    std::lock_guard lock(postedMutex_);
+    if (posted_.empty()) return;
+    running_.swap(posted_);
+  }
+  for (auto& fn : running_) fn();
+  running_.clear();
+}
+
 void Engine::Frame(double frameTime) {
   if (!pendingScene_.empty()) ApplySceneLoad();
   if (!(frameTime >= 0)) frameTime = 0;
@@ -445,6 +460,7 @@ void Engine::Frame(double frameTime) {
   time_ += frameTime * timeScale_;
 
   EachSystem([&](EngineSystem& s) { s.BeginFrame(*this); });
+  RunPosted();
   RunStarts();
 
   accumulator_ += frameTime * timeScale_;

@@ -4,6 +4,7 @@
 // its own), and Node::Create places new nodes in it.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -90,6 +91,17 @@ class Engine {
   int stepsThisFrame() const { return stepsThisFrame_; }
   bool inFixedStep() const { return inFixedStep_; }
 
+  // The frame rate the windowed loop aims at (0: as fast as presenting allows).
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps > 0 ? fps : 0; }
+  // Asks the program to end after the current frame.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Work from other threads, run on the main thread at the start of the next frame, in posting
+  // order. The only engine call that is safe from any thread.
+  void PostToMainThread(std::function<void()> fn);
+
   // --- scheduled calls ---
   // Runs fn after delay seconds of the given clock, then every interval seconds when interval > 0.
   // (owner, key) identifies the call: a new one replaces it. Game-clock calls stop while time scale is
@@ -160,6 +172,7 @@ class Engine {
   void TearDownComponents(Node* n);
   void FlushDestroys();
   void ApplySceneLoad();
+  void RunPosted();
   std::unique_ptr<Node> Detach(Node* n);
   void NotifyNodeCreated(Node* n);
   void NotifyParentChanged(Node* n);
@@ -186,6 +199,10 @@ class Engine {
   bool inFixedStep_ = false;
   uint64_t frameCount_ = 0;
   uint64_t stamp_ = 0;
+  int targetFrameRate_ = 60;
+  bool quitRequested_ = false;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_, running_;
   Engine* previous_ = nullptr;
 };
 

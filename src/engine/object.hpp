@@ -4,7 +4,7 @@
 // How systems hook in: physics, rendering, input and audio each derive from EngineSystem
 // (engine/system.hpp) and are added with Engine::AddSystem<T>(). The core calls, every frame:
 //
-//   BeginFrame (poll input) → Start of behaviours waiting for it
+//   BeginFrame (poll input) → work posted from other threads → Start of behaviours waiting for it
 //   → per physics step (0.02 s of game time, at most maxStepsPerFrame per frame):
 //        behaviours' FixedUpdate → PhysicsStep(dt) → AfterPhysicsStep (dispatch contact reports)
 //   → Update → scheduled calls (Invoke) → LateUpdate → deferred destroys

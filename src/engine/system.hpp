@@ -14,7 +14,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
 
-  // Frame order (see Engine::Frame): BeginFrame, then per physics step [behaviours' FixedUpdate,
+  // Frame order (see Engine::Frame): BeginFrame, posted work, starts, then per physics step [behaviours' FixedUpdate,
   // PhysicsStep, AfterPhysicsStep], then Update, timers, LateUpdate, deferred destroys, Render,
   // behaviours' EndOfFrame, EndFrame, and a requested scene switch.
   virtual void BeginFrame(Engine&) {}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/object.hpp"
@@ -286,4 +287,19 @@ TEST_F(LoopTest, HeadlessRunsAreDeterministic) {
   EXPECT_EQ(run(), run());
 }
 
+}  // namespace
+
+namespace {
+TEST(Engine, WorkPostedFromOtherThreadsRunsAtTheNextFrameInOrder) {
+  Engine engine;
+  std::vector<int> order;
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i) engine.PostToMainThread([&order, i] { order.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty());
+  engine.Frame(0.01);
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+}
 }  // namespace
