@@ -33,7 +33,7 @@ class Node final : public Object {
   int layer() const { return layer_; }
   void SetLayer(int layer);
 
-  // Kept across scene switches; applies to the node's root.
+  // A scene root so marked is kept across scene switches (the flag of a child has no effect).
   bool survivesSceneSwitch() const { return survives_; }
   void SetSurvivesSceneSwitch(bool survives) { survives_ = survives; }
 
