@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/object.hpp"
+#include "engine/registry.hpp"
+#include "engine/templates.hpp"
 
 using namespace apsis::engine;
 
@@ -39,5 +41,40 @@ void BM_GetComponent(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(n->GetComponent<C>());
 }
 BENCHMARK(BM_GetComponent);
+
+}  // namespace
+
+namespace {
+
+struct BenchPart : Behaviour {
+  float mass = 1;
+  Handle<Node> nozzle;
+  void Update() override {}
+};
+struct BenchSprite : Component {
+  std::string texture;
+  int order = 0;
+};
+
+// One part-like template (a root with a runtime record and three sprite children) instantiated and
+// destroyed again.
+void BM_InstantiateTemplate(benchmark::State& state) {
+  Registry::Get().Register<BenchPart>("BenchPart").Field("mass", &BenchPart::mass).Field("nozzle", &BenchPart::nozzle);
+  Registry::Get().Register<BenchSprite>("BenchSprite").Field("texture", &BenchSprite::texture).Field("order", &BenchSprite::order);
+  auto t = Template::Parse(R"({"name": "Tank", "components": [
+      {"type": "BenchPart", "fields": {"mass": 2.5, "nozzle": {"$ref": "n"}}}],
+    "children": [
+      {"name": "Body", "components": [{"type": "BenchSprite", "fields": {"texture": "Tank", "order": 1}}]},
+      {"name": "Cap", "components": [{"type": "BenchSprite", "fields": {"texture": "Cap", "order": 2}}]},
+      {"name": "Nozzle", "id": "n", "components": [{"type": "BenchSprite", "fields": {"texture": "Nozzle"}}]}]})",
+                           "bench");
+  Engine engine;
+  for (auto _ : state) {
+    Node* n = t->Instantiate();
+    benchmark::DoNotOptimize(n);
+    engine.DestroyImmediate(n);
+  }
+}
+BENCHMARK(BM_InstantiateTemplate);
 
 }  // namespace

@@ -195,30 +195,31 @@ Registry& Registry::Get() {
 }
 
 ComponentType& Registry::Slot(const std::string& name, std::type_index type) {
-  for (auto& t : types_)
-    if (t->name == name) {
-      *t = ComponentType{};
-      t->name = name;
-      t->type = type;
-      return *t;
-    }
-  auto t = std::make_unique<ComponentType>();
+  ComponentType* t = nullptr;
+  if (auto it = byName_.find(name); it != byName_.end()) {
+    t = it->second;
+    byName_.erase(it);
+    if (auto old = byType_.find(t->type); old != byType_.end() && old->second == t) byType_.erase(old);
+    *t = ComponentType{};
+  } else {
+    types_.push_back(std::make_unique<ComponentType>());
+    t = types_.back().get();
+  }
   t->name = name;
   t->type = type;
-  types_.push_back(std::move(t));
-  return *types_.back();
+  byName_[t->name] = t;
+  byType_[type] = t;
+  return *t;
 }
 
 const ComponentType* Registry::Find(std::string_view name) const {
-  for (auto& t : types_)
-    if (t->name == name) return t.get();
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 const ComponentType* Registry::Find(std::type_index type) const {
-  for (auto& t : types_)
-    if (t->type == type) return t.get();
-  return nullptr;
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 const std::string& Component::typeName() const {

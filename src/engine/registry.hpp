@@ -20,6 +20,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -290,6 +291,8 @@ class Registry {
  private:
   ComponentType& Slot(const std::string& name, std::type_index type);
   std::vector<std::unique_ptr<ComponentType>> types_;
+  std::unordered_map<std::string_view, ComponentType*> byName_;  // keys view the types' names
+  std::unordered_map<std::type_index, ComponentType*> byType_;
   std::vector<std::string> noted_;
 };
 
