@@ -5,6 +5,7 @@
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
 #include "planets/planet_validation.hpp"
+#include "save/blueprint_validation.hpp"
 
 namespace apsis::app {
 namespace fs = std::filesystem;
@@ -44,6 +45,7 @@ const std::vector<Validator>& Validators() {
   static const std::vector<Validator> validators = {
       {"templates", &IsTemplate, &CheckTemplates},
       {"planets", &IsPlanetDataFile, &CheckPlanetFiles},
+      {"blueprints", &IsBlueprintFile, &CheckBlueprintFiles},
   };
   return validators;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/json.hpp"
 #include "engine/log.hpp"
+#include "planets/asset_loader.hpp"
 #include "save/strict_json.hpp"
 
 namespace apsis {
@@ -25,6 +26,14 @@ std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSav
     parts.emplace_back(save.position, save.orientation, save.skinId, definition, std::vector<std::string>{});
   }
   return parts;
+}
+
+std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSave>& saves) {
+  return FromSave(saves, [](const std::string& name) -> const PartData* {
+    if (!AssetLoader::main) return nullptr;
+    auto it = AssetLoader::main->parts.find(name);
+    return it == AssetLoader::main->parts.end() ? nullptr : it->second;
+  });
 }
 
 engine::Json PlacedPartSave::ToJson() const {

@@ -38,8 +38,11 @@ struct PlacedPartSave {
     return out;
   }
   // Placed parts without icons, applied data built from no keys. A record whose name the lookup
-  // does not know is dropped with the logged line "Could not get part by name: <name>".
+  // does not know is dropped with the logged line "Could not get part by name: <name>" (so the
+  // lookup itself should stay quiet).
   static std::vector<PlacedPart> FromSave(const std::vector<PlacedPartSave>& saves, const PartLookup& lookup);
+  // The same with the asset loader's part definitions (none before it has loaded).
+  static std::vector<PlacedPart> FromSave(const std::vector<PlacedPartSave>& saves);
 
   nlohmann::ordered_json ToJson() const;
   // Missing members keep the values of a fresh record; a member of the wrong type is an error

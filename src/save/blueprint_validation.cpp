@@ -1,0 +1,55 @@
+#include "save/blueprint_validation.hpp"
+
+#include "engine/files.hpp"
+#include "parts/blueprint.hpp"
+#include "planets/asset_loader.hpp"
+
+namespace apsis {
+namespace fs = std::filesystem;
+
+fs::path BuiltInBlueprintsFolder() { return engine::files::DataDir() / "Blueprints"; }
+
+bool IsBlueprintFile(const fs::path& file) { return file.extension() == ".bp"; }
+
+std::vector<std::string> CheckBlueprintText(std::string_view text, const std::string& label,
+                                            const std::function<bool(const std::string&)>& knownPart) {
+  std::string error;
+  std::optional<Blueprint> blueprint = Blueprint::Parse(text, &error);
+  if (!blueprint) return {label + ": " + error};
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < blueprint->parts.size(); ++i) {
+    const std::string& name = blueprint->parts[i].partName;
+    if (!knownPart(name))
+      problems.push_back(label + ": parts[" + std::to_string(i) + "]: unknown part name \"" + name + "\"");
+  }
+  return problems;
+}
+
+std::vector<std::string> CheckBlueprintFiles(const std::vector<fs::path>& files) {
+  std::vector<fs::path> checked = files;
+  if (checked.empty())
+    for (const fs::path& file : engine::files::ListFiles(BuiltInBlueprintsFolder()))
+      if (IsBlueprintFile(file)) checked.push_back(file);
+  if (checked.empty()) return {};
+
+  AssetLoader own;
+  const AssetLoader* loader = AssetLoader::main;
+  if (!loader) {
+    own.LoadParts();
+    loader = &own;
+  }
+  auto known = [loader](const std::string& name) { return loader->parts.contains(name); };
+  std::vector<std::string> problems;
+  for (const fs::path& file : checked) {
+    std::optional<std::string> text = engine::files::ReadText(file);
+    if (!text) {
+      problems.push_back(file.string() + ": file: cannot be read");
+      continue;
+    }
+    std::vector<std::string> found = CheckBlueprintText(*text, file.string(), known);
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
+  return problems;
+}
+
+}  // namespace apsis
