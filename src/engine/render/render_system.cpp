@@ -128,8 +128,9 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
 }
 
 void RenderSystem::DrawCanvases(int width, int height) {
-  std::sort(canvases_.begin(), canvases_.end(),
-            [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t k = i; k > 0 && canvases_[k]->sortingOrder < canvases_[k - 1]->sortingOrder; --k)
+      std::swap(canvases_[k], canvases_[k - 1]);
   for (Canvas* canvas : canvases_) canvas->Layout(width, height);
   if (!Graphics::HasGpu()) return;
   list_.Clear();
@@ -160,7 +161,9 @@ void RenderSystem::DrawCanvases(int width, int height) {
 
 void RenderSystem::DrawAll(Engine&, int width, int height, RenderTarget* target, bool ui) {
   drawCalls_ = 0;
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it never allocates.
+  for (size_t i = 1; i < cameras_.size(); ++i)
+    for (size_t k = i; k > 0 && cameras_[k]->depth < cameras_[k - 1]->depth; --k) std::swap(cameras_[k], cameras_[k - 1]);
   if (Graphics::HasGpu()) {
     if (target)
       target->Bind();

@@ -1,0 +1,67 @@
+// A steady scene draws frame after frame without allocating: buffers, sort keys and glyphs are
+// kept from the first frame.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "engine/ui/ui_layout.hpp"
+#include "render_fixture.hpp"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace apsis::engine::testing {
+namespace {
+
+TEST_F(RenderTest, SteadyFramesDoNotAllocate) {
+  Engine engine;
+  auto& system = engine.AddSystem<RenderSystem>(nullptr);
+  Node* cam = Node::Create("Camera");
+  cam->SetLocalPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  for (int i = 0; i < 50; ++i) {
+    Node* n = Node::Create("Sprite");
+    n->SetLocalPosition({static_cast<float>(i % 10) - 5, static_cast<float>(i / 10) - 2, 0});
+    n->AddComponent<SpriteRenderer>()->sortingOrder = i % 3;
+  }
+  auto* line = Node::Create("Line")->AddComponent<LineRenderer>();
+  line->points = {{-3, 0, 0}, {0, 1, 0}, {3, 0, 0}};
+  auto* mesh = Node::Create("Mesh")->AddComponent<MeshRenderer>();
+  mesh->mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh->mesh->triangles = {0, 1, 2};
+  Node::Create("Label")->AddComponent<TextRenderer>()->text = "Apsis \xE7\x81\xAB\xE7\xAE\xAD";
+  BuildUILayout(R"({"name": "HUD", "children": [{"name": "Speed", "anchor": "top",
+      "image": {}, "text": {"text": "120 m/s"}}]})", "hud", nullptr);
+  engine.Frame(1.0 / 60);
+  engine.Frame(1.0 / 60);  // warm-up: buffers grow, glyphs rasterise
+
+  allocations = 0;
+  counting = true;
+  for (int i = 0; i < 5; ++i) system.Render(engine);
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_GT(system.drawCalls(), 0u);
+}
+
+}  // namespace
+}  // namespace apsis::engine::testing
