@@ -108,6 +108,12 @@ void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
     orbitEndTime = periapsisPassageTime + GetPassAnomaly(planet->SOI);
     if (!std::isnan(meanMotion))
       endTrueAnomaly = Kepler::GetTrueAnomalyAtRadius(planet->SOI, semiLatusRectum, eccentricity) * Sign(meanMotion);
+    // An encounter is taken within 5 m outside the sphere, so a grazing one can start a segment
+    // that never comes inside: it hands back to the parent at once instead of never ending.
+    if (periapsis >= planet->SOI) {
+      orbitEndTime = timeIn_;
+      endTrueAnomaly = GetTrueAnomalyOut(timeIn_);
+    }
     orbitType = Type::Escape;
     nextPlanet = planet->parentBody;
     // Beyond the sphere of influence the trajectory belongs to the parent: nothing to find.

@@ -172,6 +172,22 @@ TEST(OrbitTest, EscapeFromAMoonHandsOverToItsPlanet) {
   }
 }
 
+// Entry is taken within 5 m outside the sphere, so a grazing encounter can start a segment that
+// never comes inside. It must end at once and hand back to the planet, not run on without end.
+TEST(OrbitTest, SegmentThatNeverEntersTheSphereEndsAtOnce) {
+  HomeSystem s;
+  Double3 pos(0, s.moon->SOI + 3);
+  for (double factor : {1.1, 1.6}) {  // a closed shape reaching beyond the sphere, and a hyperbola
+    std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, CircularVelocity(*s.moon, pos) * factor, s.moon, 700);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0].orbitType, Orbit::Type::Escape);
+    EXPECT_EQ(chain[0].orbitEndTime, 700);
+    EXPECT_EQ(chain[1].planet, s.home);
+    ExpectContinuous(s.moon->GetPosOut(700) + chain[0].GetPosOut(700), chain[1].GetPosOut(700), 5);
+    ExpectContinuous(s.moon->GetVelOut(700) + chain[0].GetVelOut(700), chain[1].GetVelOut(700), 1e-3);
+  }
+}
+
 // A transfer from a low orbit of the home planet, timed to meet the moon near apoapsis.
 struct MoonTransfer {
   Double3 pos, vel;
