@@ -8,6 +8,7 @@
 
 #include "app/commands.hpp"
 #include "app/component_types.hpp"
+#include "app/part_sheet.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input_system.hpp"
@@ -24,6 +25,7 @@ struct ShotOptions {
   std::string size = "720x1280";
   std::string out;
   int frames = 3;
+  bool parts = false;
 };
 
 int RunShot(const ShotOptions& o) {
@@ -53,7 +55,8 @@ int RunShot(const ShotOptions& o) {
   engine::Screen::SetSize(width, height);
   RegisterComponentTypes();
   RegisterScenes(engine);
-  const std::string scene = o.scene.empty() && !engine.sceneNames().empty() ? engine.sceneNames().front() : o.scene;
+  if (o.parts) RegisterPartSheetScene(engine, float(width) / float(height));
+  const std::string scene = o.parts ? kPartSheetScene : o.scene.empty() && !engine.sceneNames().empty() ? engine.sceneNames().front() : o.scene;
   if (!engine.HasScene(scene)) {
     std::fprintf(stderr, "apsis shot: no scene \"%s\"; scenes:", scene.c_str());
     for (const auto& s : engine.sceneNames()) std::fprintf(stderr, " %s", s.c_str());
@@ -76,6 +79,7 @@ CommandRun SetupShot(CLI::App& sub) {
   auto o = std::make_shared<ShotOptions>();
   sub.add_option("--scene", o->scene, "Scene to draw (the first scene when not given)");
   sub.add_option("--size", o->size, "Picture size WIDTHxHEIGHT in pixels")->capture_default_str();
+  sub.add_flag("--parts", o->parts, "Draw the icon sheet of every shipped part instead of a scene");
   sub.add_option("--frames", o->frames, "Frames to run before the picture")->check(CLI::Range(0, 100000));
   sub.add_option("out", o->out, "PNG file to write")->required();
   return [o] { return RunShot(*o); };

@@ -86,7 +86,9 @@ void ApplySkin(Node* root, const PartData& partData, int skinId, const Orientati
     if (!sr) continue;
     if (!skin.texture.empty()) {
       sr->SetTexture(skin.texture.texture);
-      sr->rect = {skin.texture.x, skin.texture.y, skin.texture.w, skin.texture.h};
+      // A skin without a rectangle swaps the atlas and keeps each sprite's own region of it.
+      if (skin.texture.w > 0 && skin.texture.h > 0)
+        sr->rect = {skin.texture.x, skin.texture.y, skin.texture.w, skin.texture.h};
     }
     sr->color = ToEngine(skin.color);
   }

@@ -78,6 +78,10 @@ def build_atlases(write):
     a.add(art.docking_piece())
     finish("misc", a)
 
+    a = art.Atlas(4, 4)
+    a.add(art.Piece("white", 4, 4, lambda x, y: ((1, 1, 1), 1)))
+    finish("white", a)  # plain panels and backgrounds, tinted
+
     for skin in ("white", "black"):
         a = art.Atlas(1024, 1024)
         for w in reversed(WIDTHS):
