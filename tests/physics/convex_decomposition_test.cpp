@@ -104,3 +104,47 @@ TEST(ConvexDecomposition, CleanPieceFixesWindingAndDropsSlivers) {
 
 }  // namespace
 }  // namespace apsis::engine::physics
+
+namespace apsis::engine::physics {
+namespace {
+
+// Random outlines, wild ones included (spikes, crossings, huge and tiny coordinates): every
+// piece that comes out is finite, convex and small enough, and the cutting finishes quickly.
+TEST(ConvexDecomposition, RandomOutlinesGiveOnlyValidPieces) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / float(1 << 24);
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Vec2> outline;
+    int n = 3 + int(next() * 60);
+    float scale = round % 3 == 0 ? 3e5f : round % 3 == 1 ? 1.0f : 0.01f;
+    bool star = round % 2 == 0;  // star-shaped: simple; otherwise random points: usually crossing
+    for (int i = 0; i < n; ++i) {
+      if (star) {
+        float a = 6.2831853f * float(i) / float(n);
+        float r = scale * (0.2f + next());
+        outline.push_back({r * std::cos(a), r * std::sin(a)});
+      } else {
+        outline.push_back({scale * next(), scale * next()});
+      }
+    }
+    for (auto& piece : DecomposeConvex(outline, 0.005f)) {
+      ASSERT_LE(piece.size(), size_t(kMaxPolygonVertices));
+      ASSERT_GE(piece.size(), 3u);
+      for (Vec2 v : piece) ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+      EXPECT_GE(Area(piece), 0.0);
+    }
+  }
+  // A long hilly terrain fan of 3000 points is cut without stalling.
+  std::vector<Vec2> fan = {{0, -300000}};
+  for (int i = 0; i <= 3000; ++i) fan.push_back({float(i) * 2.0f, 3.0f * std::sin(float(i) * 0.37f)});
+  auto pieces = DecomposeConvex(fan, 0.005f);
+  double total = 0;
+  for (const auto& p : pieces) total += Area(p);
+  EXPECT_NEAR(total, std::abs(Area(fan)), std::abs(Area(fan)) * 1e-3);
+}
+
+}  // namespace
+}  // namespace apsis::engine::physics

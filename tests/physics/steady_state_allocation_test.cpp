@@ -15,6 +15,9 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// Sanitizers bring their own allocator; counting is done in plain builds.
+#ifndef __SANITIZE_ADDRESS__
+#define APSIS_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t size) {
   ++g_allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -22,6 +25,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace apsis::engine {
 namespace {
@@ -36,6 +40,9 @@ struct Heard : Behaviour, CollisionListener {
 };
 
 TEST(PhysicsSteadyState, StepsWithoutAllocating) {
+#ifndef APSIS_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are counted in builds without sanitizers";
+#endif
   Engine engine;
   PhysicsSystem& physics = engine.AddSystem<PhysicsSystem>();
   Node* ground = Node::Create("Ground");

@@ -1,7 +1,10 @@
 #include "engine/physics/convex_decomposition.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace apsis::engine::physics {
 namespace {
@@ -67,40 +70,63 @@ bool InTriangle(const P& p, const P& a, const P& b, const P& c) {
   return Cross3(a, b, p) >= 0.0 && Cross3(b, c, p) >= 0.0 && Cross3(c, a, p) >= 0.0;
 }
 
+// Ear clipping on a linked ring; only reflex corners can block an ear, so only they are
+// tested against each candidate.
 std::vector<std::vector<int>> EarClip(const std::vector<P>& pts) {
-  std::vector<std::vector<int>> triangles;
-  std::vector<int> ring(pts.size());
-  for (size_t i = 0; i < pts.size(); ++i) ring[i] = static_cast<int>(i);
-  while (ring.size() > 3) {
-    size_t n = ring.size();
-    size_t ear = n;
-    size_t fallback = n;
-    for (size_t i = 0; i < n && ear == n; ++i) {
-      int ia = ring[(i + n - 1) % n], ib = ring[i], ic = ring[(i + 1) % n];
-      const P& a = pts[ia];
-      const P& b = pts[ib];
-      const P& c = pts[ic];
-      if (Cross3(a, b, c) <= 0.0) continue;
-      if (fallback == n) fallback = i;
-      bool blocked = false;
-      for (size_t k = 0; k < n && !blocked; ++k) {
-        int ik = ring[k];
-        if (ik == ia || ik == ib || ik == ic) continue;
-        const P& q = pts[ik];
-        if ((q.x == a.x && q.y == a.y) || (q.x == b.x && q.y == b.y) || (q.x == c.x && q.y == c.y))
-          continue;
-        blocked = InTriangle(q, a, b, c);
-      }
-      if (!blocked) ear = i;
-    }
-    // A self-intersecting outline may have no true ear left: cut a convex corner anyway.
-    if (ear == n) ear = fallback;
-    if (ear == n) break;
-    triangles.push_back({ring[(ear + n - 1) % n], ring[ear], ring[(ear + 1) % n]});
-    ring.erase(ring.begin() + static_cast<long>(ear));
+  int n = static_cast<int>(pts.size());
+  std::vector<int> prev(n), next(n);
+  std::vector<char> reflex(n), alive(n, 1);
+  for (int i = 0; i < n; ++i) {
+    prev[i] = (i + n - 1) % n;
+    next[i] = (i + 1) % n;
   }
-  if (ring.size() == 3 && Cross3(pts[ring[0]], pts[ring[1]], pts[ring[2]]) > 0.0)
-    triangles.push_back(ring);
+  auto isReflex = [&](int i) { return Cross3(pts[prev[i]], pts[i], pts[next[i]]) <= 0.0; };
+  std::vector<int> reflexList;
+  for (int i = 0; i < n; ++i)
+    if ((reflex[i] = isReflex(i))) reflexList.push_back(i);
+  auto isEar = [&](int b) {
+    int a = prev[b], c = next[b];
+    const P& pa = pts[a];
+    const P& pb = pts[b];
+    const P& pc = pts[c];
+    for (int r : reflexList) {
+      if (!alive[r] || !reflex[r] || r == a || r == b || r == c) continue;
+      const P& q = pts[r];
+      if ((q.x == pa.x && q.y == pa.y) || (q.x == pb.x && q.y == pb.y) || (q.x == pc.x && q.y == pc.y)) continue;
+      if (InTriangle(q, pa, pb, pc)) return false;
+    }
+    return true;
+  };
+
+  std::vector<std::vector<int>> triangles;
+  int remaining = n, at = 0;
+  while (remaining > 3) {
+    int ear = -1, fallback = -1, i = at;
+    do {
+      if (!reflex[i]) {
+        if (fallback < 0) fallback = i;
+        if (isEar(i)) {
+          ear = i;
+          break;
+        }
+      }
+      i = next[i];
+    } while (i != at);
+    // A self-intersecting outline may have no true ear left: cut a convex corner anyway.
+    if (ear < 0) ear = fallback;
+    if (ear < 0) return triangles;
+    int a = prev[ear], c = next[ear];
+    triangles.push_back({a, ear, c});
+    alive[ear] = 0;
+    next[a] = c;
+    prev[c] = a;
+    --remaining;
+    reflex[a] = isReflex(a);
+    reflex[c] = isReflex(c);
+    at = c;
+  }
+  int a = at, b = next[at], c = next[b];
+  if (Cross3(pts[a], pts[b], pts[c]) > 0.0) triangles.push_back({a, b, c});
   return triangles;
 }
 
@@ -159,20 +185,33 @@ std::vector<std::vector<Vec2>> DecomposeConvex(std::span<const Vec2> outline, fl
     for (size_t i = 0; i < pts.size(); ++i) pieces.back().push_back(static_cast<int>(i));
   } else {
     pieces = EarClip(pts);
-    bool merged = true;
-    while (merged) {
-      merged = false;
-      for (size_t i = 0; i < pieces.size(); ++i) {
-        for (size_t j = i + 1; j < pieces.size();) {
-          if (TryMerge(pts, pieces[i], pieces[j])) {
-            pieces.erase(pieces.begin() + static_cast<long>(j));
-            merged = true;
-          } else {
-            ++j;
-          }
-        }
+    // Hertel–Mehlhorn: drop each diagonal whose two sides still make a convex piece.
+    std::unordered_map<uint64_t, int> edgeOwner;
+    auto key = [](int u, int v) { return (static_cast<uint64_t>(static_cast<uint32_t>(u)) << 32) | static_cast<uint32_t>(v); };
+    for (size_t t = 0; t < pieces.size(); ++t)
+      for (int k = 0; k < 3; ++k) edgeOwner[key(pieces[t][k], pieces[t][(k + 1) % 3])] = static_cast<int>(t);
+    std::vector<int> root(pieces.size());
+    for (size_t t = 0; t < root.size(); ++t) root[t] = static_cast<int>(t);
+    auto find = [&](int t) {
+      while (root[t] != t) t = root[t] = root[root[t]];
+      return t;
+    };
+    size_t triangleCount = pieces.size();
+    std::vector<std::array<int, 3>> tris;
+    tris.reserve(triangleCount);
+    for (const auto& tri : pieces) tris.push_back({tri[0], tri[1], tri[2]});
+    for (size_t t = 0; t < triangleCount; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        int u = tris[t][k], v = tris[t][(k + 1) % 3];
+        auto other = edgeOwner.find(key(v, u));
+        if (other == edgeOwner.end() || other->second < static_cast<int>(t)) continue;  // outline edge, or seen
+        int p = find(static_cast<int>(t)), q = find(other->second);
+        if (p == q || !TryMerge(pts, pieces[p], pieces[q])) continue;
+        pieces[q].clear();
+        root[q] = p;
       }
     }
+    std::erase_if(pieces, [](const std::vector<int>& piece) { return piece.empty(); });
   }
 
   std::vector<std::vector<Vec2>> out;

@@ -1,5 +1,6 @@
 #pragma once
 // Cutting outlines into the convex pieces of at most 8 vertices that Box2D accepts.
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace apsis::engine::physics {
 
 inline constexpr int kMaxPolygonVertices = 8;
+// Longer outlines are refused by colliders: cutting them would stall a frame.
+inline constexpr size_t kMaxOutlinePoints = 4096;
 
 // Splits one closed outline (either winding, last point not repeated) into convex
 // counter-clockwise pieces of at most kMaxPolygonVertices vertices: ear clipping, then

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log.hpp"
 #include "engine/physics/convex_decomposition.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -19,6 +20,10 @@ void PhysicsShape::SetPolygon(std::span<const std::vector<Vec2>> paths, Vec2 off
   kind_ = Kind::Polygon;
   pieces_.clear();
   for (const auto& path : paths) {
+    if (path.size() > kMaxOutlinePoints) {
+      LogError("Collider outline of {} points skipped: at most {} are taken", path.size(), kMaxOutlinePoints);
+      continue;
+    }
     scratch_.assign(path.begin(), path.end());
     for (Vec2& p : scratch_) p += offset;
     for (auto& piece : DecomposeConvex(scratch_, b2_linearSlop)) pieces_.push_back(std::move(piece));
