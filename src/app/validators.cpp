@@ -4,6 +4,7 @@
 
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
+#include "parts/part_validation.hpp"
 #include "planets/planet_validation.hpp"
 #include "save/blueprint_validation.hpp"
 
@@ -46,6 +47,7 @@ const std::vector<Validator>& Validators() {
       {"templates", &IsTemplate, &CheckTemplates},
       {"planets", &IsPlanetDataFile, &CheckPlanetFiles},
       {"blueprints", &IsBlueprintFile, &CheckBlueprintFiles},
+      {"parts", &IsPartDefinitionFile, &CheckPartFiles},
   };
   return validators;
 }

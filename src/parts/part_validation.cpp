@@ -136,20 +136,40 @@ std::vector<std::string> ValidatePartData(const PartData& part, const std::files
   return problems;
 }
 
+namespace {
+
+void CheckFile(const std::filesystem::path& file, const std::filesystem::path& dataDir,
+               std::vector<std::string>& problems) {
+  std::string error;
+  auto part = LoadPartData(file, &error);
+  if (!part) {
+    problems.push_back(error);
+    return;
+  }
+  for (auto& p : ValidatePartData(*part, dataDir)) problems.push_back(std::move(p));
+}
+
+}  // namespace
+
 std::vector<std::string> ValidateParts(const std::filesystem::path& dataDir) {
   std::vector<std::string> problems;
   auto files = engine::files::ListFiles(dataDir / "Parts");
   if (files.empty()) problems.push_back("no part definitions in " + (dataDir / "Parts").string());
-  for (const auto& file : files) {
-    if (file.extension() != ".json") continue;
-    std::string error;
-    auto part = LoadPartData(file, &error);
-    if (!part) {
-      problems.push_back(error);
-      continue;
-    }
-    for (auto& p : ValidatePartData(*part, dataDir)) problems.push_back(std::move(p));
-  }
+  for (const auto& file : files)
+    if (file.extension() == ".json") CheckFile(file, dataDir, problems);
+  return problems;
+}
+
+bool IsPartDefinitionFile(const std::filesystem::path& file) {
+  auto folder = file.parent_path();
+  return file.extension() == ".json" && folder.filename() == "Parts" &&
+         folder.parent_path().filename() != "Templates";
+}
+
+std::vector<std::string> CheckPartFiles(const std::vector<std::filesystem::path>& files) {
+  if (files.empty()) return ValidateParts(engine::files::DataDir());
+  std::vector<std::string> problems;
+  for (const auto& file : files) CheckFile(file, file.parent_path().parent_path(), problems);
   return problems;
 }
 

@@ -16,4 +16,10 @@ std::vector<std::string> ValidatePartData(const PartData& part, const std::files
 // Every definition in dataDir/Parts: each file must load and pass ValidatePartData.
 std::vector<std::string> ValidateParts(const std::filesystem::path& dataDir);
 
+// For the validator table: a ".json" file directly in a folder "Parts" (not the templates' one).
+bool IsPartDefinitionFile(const std::filesystem::path& file);
+// The given definition files (their templates and textures looked up beside their "Parts" folder), or
+// every shipped definition when files is empty.
+std::vector<std::string> CheckPartFiles(const std::vector<std::filesystem::path>& files);
+
 }  // namespace apsis

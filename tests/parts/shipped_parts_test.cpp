@@ -142,3 +142,30 @@ TEST(ShippedParts, TanksStackAndSideParts) {
 
 }  // namespace
 }  // namespace apsis
+
+namespace apsis {
+namespace {
+
+TEST(PartValidation, PicksDefinitionFilesAndChecksThemBesideTheirFolder) {
+  EXPECT_TRUE(IsPartDefinitionFile("data/Parts/Capsule.json"));
+  EXPECT_FALSE(IsPartDefinitionFile("data/Templates/Parts/Capsule.json"));
+  EXPECT_FALSE(IsPartDefinitionFile("data/Parts/readme.txt"));
+  EXPECT_FALSE(IsPartDefinitionFile("data/Planets/Parts.json"));
+
+  fs::path dir = fs::temp_directory_path() / "apsis_part_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Parts");
+  std::ofstream(dir / "Parts" / "Bad.json") << "{ not json";
+  std::ofstream(dir / "Parts" / "Lonely.json") << R"({"sceneTemplate": "Parts/Lonely"})";
+  auto problems = CheckPartFiles({dir / "Parts" / "Bad.json", dir / "Parts" / "Lonely.json"});
+  ASSERT_GE(problems.size(), 3u);
+  EXPECT_NE(problems[0].find("Bad"), std::string::npos);
+  std::string all;
+  for (const auto& p : problems) all += p + "\n";
+  EXPECT_NE(all.find("part Lonely: has no hitbox strip"), std::string::npos) << all;
+  EXPECT_NE(all.find("part Lonely: scene template Parts/Lonely is missing"), std::string::npos) << all;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace apsis
