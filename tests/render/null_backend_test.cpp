@@ -1,0 +1,50 @@
+// Without a GL context (headless runs) nothing is drawn, but sizes, text extents, UI layout and
+// camera conversions all work.
+#include <gtest/gtest.h>
+
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/graphics.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/render_target.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/render/text_renderer.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_layout.hpp"
+
+namespace apsis::engine {
+namespace {
+
+TEST(NullBackend, HeadlessSceneKeepsItsDataAndDrawsNothing) {
+  ASSERT_FALSE(Graphics::HasGpu()) << "this suite runs without a window";
+  Engine engine;
+  auto& system = engine.AddSystem<RenderSystem>(nullptr);
+  Node* cam = Node::Create("Camera");
+  cam->SetLocalPosition({0, 0, -20});
+  auto* camera = cam->AddComponent<Camera>();
+  auto* sprite = Node::Create("Sprite")->AddComponent<SpriteRenderer>();
+  auto* label = Node::Create("Label")->AddComponent<TextRenderer>();
+  label->text = "Apsis";
+  Node* ui = BuildUILayout(R"({"name": "HUD", "children": [
+      {"name": "Menu", "anchor": "top-right", "size": {"x": 100, "y": 100}, "button": {}}]})", "hud", nullptr);
+  ASSERT_NE(ui, nullptr);
+  Screen::SetSize(750, 1334);
+  engine.RunFrames(2, 1.0 / 60);
+
+  EXPECT_EQ(system.drawCalls(), 0u);
+  EXPECT_GT(label->LocalSize().x, 0.5f);
+  EXPECT_TRUE(ui->Find("Menu")->GetComponent<UIButton>()->Contains({700, 1300}));
+  const Vec3 w = camera->ScreenToWorldPoint({375, 667, 20});
+  EXPECT_NEAR(w.x, 0, 1e-3f);
+  EXPECT_NEAR(w.y, 0, 1e-3f);
+  auto target = RenderTarget::Create(8, 4);
+  Image image = target->ReadPixels(3);
+  EXPECT_EQ(image.pixels.size(), 8u * 4 * 3);
+  sprite->SetTexture("no/such/texture");  // logged, draws nothing, no crash
+  engine.Frame(1.0 / 60);
+}
+
+}  // namespace
+}  // namespace apsis::engine
