@@ -187,11 +187,8 @@ PartGrid::PartList PartGrid::GetAffected(const PartPtr& part) const {
 
 float PartGrid::GetMass() const {
   float mass = 0;
-  for (const auto& p : parts) {
-    if (!p->partData) continue;
-    auto info = DescribePartTemplate(p->partData->sceneTemplate);
-    mass += info && info->mass ? *info->mass : p->partData->mass;
-  }
+  for (const auto& p : parts)
+    if (p->partData) mass += p->partData->StoredMass();
   return mass;
 }
 
