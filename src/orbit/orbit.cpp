@@ -105,7 +105,9 @@ void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
   bool escape = apoapsis > planet->SOI || eccentricity >= 1;
   double searchEnd;
   if (escape) {
-    orbitEndTime = periapsisPassageTime + GetPassAnomaly(planet->SOI);
+    // Around the root the sphere is unbounded: the orbit never ends, and at the asymptote the
+    // time to the edge is infinite or, by rounding, not a number (which would cut every search).
+    orbitEndTime = std::isinf(planet->SOI) ? kInfinity : periapsisPassageTime + GetPassAnomaly(planet->SOI);
     if (!std::isnan(meanMotion))
       endTrueAnomaly = Kepler::GetTrueAnomalyAtRadius(planet->SOI, semiLatusRectum, eccentricity) * Sign(meanMotion);
     // An encounter is taken within 5 m outside the sphere, so a grazing one can start a segment

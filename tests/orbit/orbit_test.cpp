@@ -188,6 +188,23 @@ TEST(OrbitTest, SegmentThatNeverEntersTheSphereEndsAtOnce) {
   }
 }
 
+// Around the root the sphere of influence is unbounded: an open orbit never ends there, and its
+// encounters of the planets are still searched.
+TEST(OrbitTest, OpenOrbitAroundTheRootMeetsAPlanet) {
+  HomeSystem s;
+  Double3 pos(5e10, 2 * s.home->SOI);  // ahead of the planet, which moves towards -y
+  for (double factor = 1.05; factor < 3; factor += 0.05) {
+    SCOPED_TRACE(factor);
+    Double3 vel(0, -std::sqrt(2 * s.sun->mass / pos.magnitude2d()) * factor);
+    std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, vel, s.sun, 0);
+    ASSERT_FALSE(chain.empty());
+    EXPECT_GT(chain[0].eccentricity, 1);
+    EXPECT_EQ(chain[0].orbitType, Orbit::Type::Encounter);
+    EXPECT_EQ(chain[0].nextPlanet, s.home);
+    EXPECT_GE(chain.size(), 2u);
+  }
+}
+
 // A transfer from a low orbit of the home planet, timed to meet the moon near apoapsis.
 struct MoonTransfer {
   Double3 pos, vel;
