@@ -1,5 +1,6 @@
 #include "app/component_types.hpp"
 
+#include "core/core_types.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
@@ -13,6 +14,7 @@ void RegisterComponentTypes() {
   done = true;
   [[maybe_unused]] engine::Registry& registry = engine::Registry::Get();
   engine::RegisterRenderTypes(registry);
+  RegisterCoreTypes(registry);
   engine::RegisterPhysicsTypes(registry);
 }
 

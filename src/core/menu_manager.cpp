@@ -4,10 +4,45 @@
 
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
+#include "engine/registry.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_text.hpp"
 
 namespace apsis {
+namespace {
 
-void MenuManager::Awake() { main = this; }
+engine::Node* ParentOf(const engine::Handle<engine::UIText>& text) {
+  return text ? text->node()->parent() : nullptr;
+}
+
+void SetSize(engine::Node* node, engine::Vec2 size) {
+  if (!node) return;
+  if (auto* rect = node->GetComponent<engine::UIRect>()) rect->sizeDelta = size;
+}
+
+}  // namespace
+
+void MenuManager::RegisterType(engine::Registry& registry) {
+  registry.Register<MenuManager>("MenuManager")
+      .Field("msgText", &MenuManager::msgText)
+      .Field("warningText", &MenuManager::warningText)
+      .Field("confirmText", &MenuManager::confirmText)
+      .Field("cancelText", &MenuManager::cancelText)
+      .Field("warningTextShade", &MenuManager::warningTextShade)
+      .Field("menuBack", &MenuManager::menuBack)
+      .Field("topLeftHolder", &MenuManager::topLeftHolder)
+      .Field("topRightHolder", &MenuManager::topRightHolder)
+      .Field("bannerBackground", &MenuManager::bannerBackground)
+      .Field("canvas", &MenuManager::canvas)
+      .Op("ConfirmWarning", &MenuManager::ConfirmWarning)
+      .Op("CancelWarning", &MenuManager::CancelWarning);
+}
+
+void MenuManager::Awake() {
+  main = this;
+  SetMessageAlpha(0);
+}
 
 void MenuManager::OnDisable() {
   // Like a routine on a deactivated object, the fade ends where it stands.
@@ -35,6 +70,7 @@ float MenuManager::MessageAlpha() { return main ? main->messageAlpha_ : 0.f; }
 
 void MenuManager::StartMessage(const std::string& text, float displayTime) {
   messageText_ = text;
+  if (msgText) msgText->text = text;
   messageRemaining_ = displayTime;
   messageRunning_ = displayTime > 0;
   SetMessageAlpha(displayTime);
@@ -42,7 +78,10 @@ void MenuManager::StartMessage(const std::string& text, float displayTime) {
 
 void MenuManager::SetMessageAlpha(float alpha) {
   alpha = std::clamp(alpha, 0.f, 1.f);
-  if (alpha != messageAlpha_) messageAlpha_ = alpha;
+  messageAlpha_ = alpha;
+  if (!msgText) return;
+  const engine::Color white{1, 1, 1, alpha};
+  if (!(msgText->color == white)) msgText->color = white;
 }
 
 void MenuManager::EndOfFrame() {
@@ -54,31 +93,48 @@ void MenuManager::EndOfFrame() {
 
 // --- the warning window ---
 
+engine::Node* MenuManager::warningWindow() const { return ParentOf(warningText); }
+engine::Node* MenuManager::confirmButton() const { return ParentOf(confirmText); }
+engine::Node* MenuManager::cancelButton() const { return ParentOf(cancelText); }
+bool MenuManager::warningOpen() const { return warningOpen_; }
+
+void MenuManager::SetWarningActive(bool active) {
+  warningOpen_ = active;
+  if (engine::Node* window = warningWindow()) window->SetActive(active);
+}
+
 void MenuManager::ShowWarning(const std::string& warning, engine::Vec2 warningWindowSize,
                               const std::string& confirm, EmptyDelegate onConfirm,
                               const std::string& cancel, EmptyDelegate onCancel, int buttonSize) {
   if (!main) return;
   MenuManager& m = *main;
   ++m.warningSerial_;
-  m.warningOpen_ = true;
+  m.SetWarningActive(true);
   OpenMenuBack(false);
 
-  m.warningText_ = warning;
-  m.warningTextShadeSize_ = warningWindowSize;
-  m.confirmButton_.label = confirm;
-  m.cancelButton_.label = cancel;
+  if (m.warningText) m.warningText->text = warning;
+  if (m.warningTextShade) m.warningTextShade->sizeDelta = warningWindowSize;
+  if (m.confirmText) m.confirmText->text = confirm;
+  if (m.cancelText) m.cancelText->text = cancel;
   m.onConfirm_ = std::move(onConfirm);
   m.onCancel_ = std::move(onCancel);
 
-  const engine::Vec2 size(static_cast<float>(buttonSize), m.confirmButton_.size.y);
+  engine::Node* confirmButton = m.confirmButton();
+  const auto* confirmRect = confirmButton ? confirmButton->GetComponent<engine::UIRect>() : nullptr;
+  const engine::Vec2 size(static_cast<float>(buttonSize), confirmRect ? confirmRect->sizeDelta.y : 0.f);
   const int half = buttonSize / 2;  // truncated toward zero
-  for (WarningButton* b : {&m.confirmButton_, &m.cancelButton_}) {
-    b->size = size;
-    b->labelSize = size;
-    b->hitBox.size = engine::Vec2(static_cast<float>(buttonSize), kButtonHitHeight);
+  const struct { engine::Node* button; engine::UIText* label; int x; } buttons[] = {
+      {confirmButton, m.confirmText.get(), half},
+      {m.cancelButton(), m.cancelText.get(), -half},
+  };
+  for (const auto& b : buttons) {
+    SetSize(b.button, size);
+    if (b.label) SetSize(b.label->node(), size);
+    if (auto* hit = b.button ? b.button->GetComponent<engine::UIButton>() : nullptr) {
+      hit->size = engine::Vec2(static_cast<float>(buttonSize), kButtonHitHeight);
+      hit->offset.x = static_cast<float>(b.x);
+    }
   }
-  m.confirmButton_.hitBox.offset.x = static_cast<float>(half);
-  m.cancelButton_.hitBox.offset.x = static_cast<float>(-half);
 }
 
 void MenuManager::ConfirmWarning() { ScheduleWarningAction(true); }
@@ -105,7 +161,7 @@ void MenuManager::CancelAction() {
 }
 
 void MenuManager::CloseWarning() {
-  warningOpen_ = false;
+  SetWarningActive(false);
   CloseMenuBack();
 }
 
@@ -114,6 +170,7 @@ void MenuManager::CloseWarning() {
 void MenuManager::OpenMenuBack(bool pause) {
   if (!main) return;
   main->enabledMenuBack = true;
+  if (main->menuBack) main->menuBack->SetActive(true);
   if (main->onOpenMenuBack) main->onOpenMenuBack();
   main->engine().SetTimeScale(pause ? 0.f : 1.f);
 }
@@ -121,6 +178,7 @@ void MenuManager::OpenMenuBack(bool pause) {
 void MenuManager::CloseMenuBack() {
   if (!main) return;
   main->enabledMenuBack = false;
+  if (main->menuBack) main->menuBack->SetActive(false);
   if (main->onCloseMenuBack) main->onCloseMenuBack();
   main->engine().SetTimeScale(1.f);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The scene's message line, its confirm/cancel warning window and the menu backdrop. All operations
-// are static and act on the manager of the current scene.
+// The scene's message line, its confirm/cancel warning window and the menu backdrop, drawn from the
+// layout data/UI/MenuManager.json. All operations are static and act on the manager of the current
+// scene.
 #include <functional>
 #include <string>
 
@@ -9,6 +10,13 @@
 #include "engine/math.hpp"
 
 namespace apsis {
+namespace engine {
+class Node;
+class UIText;
+class UIRect;
+class UIButton;
+class Registry;
+}  // namespace engine
 
 class MenuManager : public engine::Behaviour {
  public:
@@ -19,19 +27,20 @@ class MenuManager : public engine::Behaviour {
   static constexpr float kDefaultMessageTime = 3.5f;
   static constexpr float kButtonHitHeight = 74;
 
-  // A box hit area, centred at offset from its button's centre.
-  struct HitBox {
-    engine::Vec2 offset;
-    engine::Vec2 size;
-  };
-  struct WarningButton {
-    std::string label;
-    engine::Vec2 size;
-    engine::Vec2 labelSize;
-    HitBox hitBox;
-  };
-
   static inline engine::Handle<MenuManager> main;
+
+  // --- layout references ---
+  engine::Handle<engine::UIText> msgText;
+  // The window is the parent of warningText; each button is the parent of its label.
+  engine::Handle<engine::UIText> warningText;
+  engine::Handle<engine::UIText> confirmText;
+  engine::Handle<engine::UIText> cancelText;
+  engine::Handle<engine::UIRect> warningTextShade;
+  engine::Handle<engine::Node> menuBack;  // shown while a menu covers the scene
+  engine::Handle<engine::Node> topLeftHolder;
+  engine::Handle<engine::Node> topRightHolder;
+  engine::Handle<engine::Node> bannerBackground;
+  engine::Handle<engine::Node> canvas;
 
   // --- the message line ---
   static void ShowMsg(const std::string& msgText);
@@ -42,7 +51,6 @@ class MenuManager : public engine::Behaviour {
   // Alpha of the message line; callers that must not repeat a message every frame wait for < 0.6.
   static float MessageAlpha();
   const std::string& messageText() const { return messageText_; }
-  float messageAlpha() const { return messageAlpha_; }
   bool messageRunning() const { return messageRunning_; }
 
   // --- the warning window ---
@@ -53,11 +61,10 @@ class MenuManager : public engine::Behaviour {
   // while one is pending are ignored, so a double tap cannot confirm twice.
   void ConfirmWarning();
   void CancelWarning();
-  bool warningOpen() const { return warningOpen_; }
-  const std::string& warningText() const { return warningText_; }
-  engine::Vec2 warningTextShadeSize() const { return warningTextShadeSize_; }
-  const WarningButton& confirmButton() const { return confirmButton_; }
-  const WarningButton& cancelButton() const { return cancelButton_; }
+  bool warningOpen() const;
+  engine::Node* warningWindow() const;
+  engine::Node* confirmButton() const;
+  engine::Node* cancelButton() const;
 
   // --- the menu backdrop ---
   // A menu covers the scene; game time stops when pause is set, otherwise runs at scale 1.
@@ -66,11 +73,11 @@ class MenuManager : public engine::Behaviour {
   static void CloseMenuBack();
   static bool EnabledMenuBack();
   bool enabledMenuBack = false;  // also set directly by the reward panels
+  // Run after the backdrop is shown / hidden.
   EmptyDelegate onOpenMenuBack;
   EmptyDelegate onCloseMenuBack;
 
-  // Layout defaults: the confirm button's height sets the height of both buttons per warning.
-  void SetButtonHeight(float height) { confirmButton_.size.y = cancelButton_.size.y = height; }
+  static void RegisterType(engine::Registry& registry);
 
   void Awake() override;
   void OnDisable() override;
@@ -86,6 +93,7 @@ class MenuManager : public engine::Behaviour {
   void ConfirmAction();
   void CancelAction();
   void CloseWarning();
+  void SetWarningActive(bool active);
 
   std::string messageText_;
   float messageAlpha_ = 0;
@@ -93,10 +101,6 @@ class MenuManager : public engine::Behaviour {
   bool messageRunning_ = false;
 
   bool warningOpen_ = false;
-  std::string warningText_;
-  engine::Vec2 warningTextShadeSize_;
-  WarningButton confirmButton_{{}, {0, kButtonHitHeight}, {}, {{}, {0, kButtonHitHeight}}};
-  WarningButton cancelButton_{{}, {0, kButtonHitHeight}, {}, {{}, {0, kButtonHitHeight}}};
   EmptyDelegate onConfirm_;
   EmptyDelegate onCancel_;
   // Counts warnings shown, so an action whose callback opened a new warning leaves that one open.

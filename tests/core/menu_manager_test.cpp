@@ -1,43 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "core/menu_manager.hpp"
-#include "engine/engine.hpp"
-#include "engine/node.hpp"
+#include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "menu_fixture.hpp"
 
 namespace apsis {
 namespace {
 
-constexpr double kFrame = 0.02;
+using MenuManagerTest = MenuSceneTest;
 
-class MenuManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    node = engine::Node::Create("MenuManager");
-    menu = node->AddComponent<MenuManager>();
-    menu->SetButtonHeight(70);
-    eng.Frame(kFrame);
-  }
-  // Frames until the game clock has advanced by at least seconds.
-  void Run(double seconds) {
-    const double end = eng.time() + seconds - 1e-9;
-    while (eng.time() < end) eng.Frame(kFrame);
-  }
-
-  engine::Engine eng;
-  engine::Node* node = nullptr;
-  MenuManager* menu = nullptr;
-};
+engine::Vec2 SizeOf(engine::Node* node) { return node->GetComponent<engine::UIRect>()->sizeDelta; }
+const engine::UIButton& HitBoxOf(engine::Node* node) { return *node->GetComponent<engine::UIButton>(); }
 
 TEST_F(MenuManagerTest, MessageStaysOpaqueUntilItsLastSecondThenFades) {
   MenuManager::ShowMsg("Hello");
-  EXPECT_EQ(menu->messageText(), "Hello");
-  EXPECT_FLOAT_EQ(MenuManager::MessageAlpha(), 1);
+  EXPECT_EQ(menu->msgText->text, "Hello");
+  EXPECT_FLOAT_EQ(menu->msgText->color.a, 1);
   Run(2.4);
   EXPECT_FLOAT_EQ(MenuManager::MessageAlpha(), 1);
   Run(0.6);  // 0.5 s left
   EXPECT_NEAR(MenuManager::MessageAlpha(), 0.5, 1e-3);
+  EXPECT_EQ(menu->msgText->color, (engine::Color{1, 1, 1, MenuManager::MessageAlpha()}));
   Run(0.6);
-  EXPECT_EQ(MenuManager::MessageAlpha(), 0);
+  EXPECT_EQ(menu->msgText->color.a, 0);
   EXPECT_FALSE(menu->messageRunning());
 }
 
@@ -52,7 +38,7 @@ TEST_F(MenuManagerTest, SecondMessageReplacesTheFirstWithAFreshTime) {
   Run(3.0);
   EXPECT_LT(MenuManager::MessageAlpha(), 0.6f);
   MenuManager::ShowMsg("Second");
-  EXPECT_EQ(menu->messageText(), "Second");
+  EXPECT_EQ(menu->msgText->text, "Second");
   EXPECT_FLOAT_EQ(MenuManager::MessageAlpha(), 1);
   Run(2.4);
   EXPECT_FLOAT_EQ(MenuManager::MessageAlpha(), 1);
@@ -60,11 +46,11 @@ TEST_F(MenuManagerTest, SecondMessageReplacesTheFirstWithAFreshTime) {
 
 TEST_F(MenuManagerTest, MessageIsDroppedWhenNotToBeShownOrInactive) {
   MenuManager::ShowMsg("Quiet", false);
-  EXPECT_EQ(menu->messageText(), "");
-  node->SetActive(false);
+  EXPECT_EQ(menu->msgText->text, "");
+  root->SetActive(false);
   MenuManager::ShowMsg("Hidden");
-  node->SetActive(true);
-  EXPECT_EQ(menu->messageText(), "");
+  root->SetActive(true);
+  EXPECT_EQ(menu->msgText->text, "");
   EXPECT_EQ(MenuManager::MessageAlpha(), 0);
 }
 
@@ -79,7 +65,8 @@ TEST_F(MenuManagerTest, ConfirmRunsTheCallbackAfterATenthOfASecondThenCloses) {
   int confirmed = 0, cancelled = 0;
   MenuManager::ShowWarning("Delete?", {500, 300}, "Yes", [&] { ++confirmed; }, "No",
                            [&] { ++cancelled; }, 300);
-  EXPECT_TRUE(menu->warningOpen());
+  EXPECT_TRUE(menu->warningWindow()->activeSelf());
+  EXPECT_TRUE(menu->menuBack->activeSelf());
   EXPECT_TRUE(MenuManager::EnabledMenuBack());
   EXPECT_EQ(eng.timeScale(), 1);
 
@@ -92,7 +79,8 @@ TEST_F(MenuManagerTest, ConfirmRunsTheCallbackAfterATenthOfASecondThenCloses) {
   Run(0.04);
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(cancelled, 0);
-  EXPECT_FALSE(menu->warningOpen());
+  EXPECT_FALSE(menu->warningWindow()->activeSelf());
+  EXPECT_FALSE(menu->menuBack->activeSelf());
   EXPECT_FALSE(MenuManager::EnabledMenuBack());
   Run(0.5);
   EXPECT_EQ(confirmed, 1);
@@ -112,27 +100,54 @@ TEST_F(MenuManagerTest, WarningShownFromAConfirmStaysOpen) {
   }, "No", nullptr, 200);
   menu->ConfirmWarning();
   Run(0.12);
-  EXPECT_TRUE(menu->warningOpen());
-  EXPECT_EQ(menu->warningText(), "Two");
+  EXPECT_TRUE(menu->warningWindow()->activeSelf());
+  EXPECT_EQ(menu->warningText->text, "Two");
   EXPECT_TRUE(MenuManager::EnabledMenuBack());
 }
 
 TEST_F(MenuManagerTest, ButtonsAndHitBoxesTakeTheButtonSize) {
+  const float height = SizeOf(menu->confirmButton()).y;
   const struct { int buttonSize; float x; } cases[] = {{300, 150}, {301, 150}, {0, 0}};
   for (const auto& c : cases) {
     MenuManager::ShowWarning("Sure?", {600, 320}, "OK", [] {}, "Back", nullptr, c.buttonSize);
-    for (const auto* b : {&menu->confirmButton(), &menu->cancelButton()}) {
-      EXPECT_EQ(b->size, engine::Vec2(c.buttonSize, 70));
-      EXPECT_EQ(b->labelSize, engine::Vec2(c.buttonSize, 70));
-      EXPECT_EQ(b->hitBox.size, engine::Vec2(c.buttonSize, 74));
-      EXPECT_EQ(b->hitBox.offset.y, 0);
+    for (engine::Node* b : {menu->confirmButton(), menu->cancelButton()}) {
+      EXPECT_EQ(SizeOf(b), engine::Vec2(c.buttonSize, height));
+      EXPECT_EQ(SizeOf(b->child(0)), engine::Vec2(c.buttonSize, height));
+      EXPECT_EQ(HitBoxOf(b).size, engine::Vec2(c.buttonSize, 74));
+      EXPECT_EQ(HitBoxOf(b).offset.y, 0);
     }
-    EXPECT_EQ(menu->confirmButton().hitBox.offset.x, c.x);
-    EXPECT_EQ(menu->cancelButton().hitBox.offset.x, -c.x);
+    EXPECT_EQ(HitBoxOf(menu->confirmButton()).offset.x, c.x);
+    EXPECT_EQ(HitBoxOf(menu->cancelButton()).offset.x, -c.x);
   }
-  EXPECT_EQ(menu->warningTextShadeSize(), engine::Vec2(600, 320));
-  EXPECT_EQ(menu->confirmButton().label, "OK");
-  EXPECT_EQ(menu->cancelButton().label, "Back");
+  EXPECT_EQ(menu->warningTextShade->sizeDelta, engine::Vec2(600, 320));
+  EXPECT_EQ(menu->confirmText->text, "OK");
+  EXPECT_EQ(menu->cancelText->text, "Back");
+}
+
+TEST_F(MenuManagerTest, TapsOnTheButtonsConfirmAndCancel) {
+  int confirmed = 0, cancelled = 0;
+  auto show = [&] {
+    MenuManager::ShowWarning("Sure?", {600, 320}, "OK", [&] { ++confirmed; }, "Back",
+                             [&] { ++cancelled; }, 300);
+    eng.Frame(kFrame);  // laid out
+  };
+  // Confirm sits right of the window's centre line (x 375), cancel left of it, 300 wide each.
+  show();
+  const float buttonY = menu->confirmButton()->worldPosition().y;
+  Tap({375 + 250, buttonY});
+  Run(0.12);
+  EXPECT_EQ(confirmed, 1);
+  show();
+  Tap({375 - 250, buttonY + 30});
+  Run(0.12);
+  EXPECT_EQ(cancelled, 1);
+  // The gap between the buttons and the backdrop around them take the tap and do nothing.
+  show();
+  Tap({375, buttonY});
+  Tap({375 + 250, buttonY + 200});
+  Run(0.12);
+  EXPECT_EQ(confirmed + cancelled, 2);
+  EXPECT_TRUE(menu->warningOpen());
 }
 
 TEST_F(MenuManagerTest, MenuBackSetsTheTimeScaleAndRunsItsHooks) {

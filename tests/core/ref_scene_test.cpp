@@ -3,10 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "app/component_types.hpp"
+#include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "user_dir_fixture.hpp"
 
 namespace apsis {
@@ -32,6 +35,7 @@ class RefSceneTest : public UserDirTest {
  protected:
   void SetUp() override {
     UserDirTest::SetUp();
+    app::RegisterComponentTypes();
     Ref::currentScene = Ref::lastScene = Ref::SceneType::MainMenu;
     Ref::openTutorial = Ref::loadLaunchedRocket = false;
   }
@@ -98,9 +102,20 @@ TEST_F(RefSceneTest, UnknownSceneIsRefused) {
   EXPECT_FALSE(Ref::LoadScene(Ref::SceneType::Game));
 }
 
-TEST_F(RefSceneTest, TheGameRegistersItsThreeScenes) {
+TEST_F(RefSceneTest, EachSceneOfTheGameHasItsRefAndMenuManager) {
   RegisterScenes(eng);
-  for (const char* name : {"MainMenu", "Build", "Game"}) EXPECT_TRUE(eng.HasScene(name)) << name;
+  EXPECT_EQ(eng.sceneNames().front(), "MainMenu");  // the scene every run starts in
+  for (auto scene : {Ref::SceneType::Build, Ref::SceneType::Game, Ref::SceneType::MainMenu}) {
+    Ref::LoadScene(scene);
+    eng.Frame(kFrame);
+    EXPECT_EQ(eng.sceneName(), Ref::SceneName(scene));
+    ASSERT_TRUE(Ref::main);
+    EXPECT_EQ(Ref::main->CurrentScene, scene);
+    EXPECT_EQ(Ref::currentScene, scene);
+    ASSERT_TRUE(MenuManager::main);
+    EXPECT_TRUE(MenuManager::main->msgText);
+    EXPECT_TRUE(MenuManager::main->confirmButton());
+  }
 }
 
 }  // namespace
