@@ -264,6 +264,25 @@ TEST_F(PhysicsComponents, TeleportsGoBothWays) {
   EXPECT_EQ(physics.OverlapPoint({2000, -0.5f}, ~0u), ground->GetComponent<Collider>());
 }
 
+TEST_F(PhysicsComponents, BodyTypeSwitchesAtRunTime) {
+  Node* v = Vessel({0, 30}, {{0, 0}, {0, 1}});
+  auto* rb = v->GetComponent<Rigidbody>();
+  rb->SetMass(4);
+  rb->SetCenterOfMass({0, 0.5f});
+  engine.Frame(kDt);
+  rb->SetVelocity({0, 10});
+  rb->SetBodyType(Rigidbody::BodyType::Static);  // on rails: the game moves it
+  Steps(5);
+  EXPECT_EQ(v->worldPosition().y, 30.0f);
+  v->SetLocalPosition({0, 40, 0});
+  rb->SetBodyType(Rigidbody::BodyType::Dynamic);  // back to real time
+  rb->SetVelocity({0, -5});
+  Steps(1);
+  EXPECT_NEAR(v->worldPosition().y, 40 - 5 * kDt, 1e-4f);
+  EXPECT_FLOAT_EQ(rb->body()->GetMass(), 4);
+  EXPECT_EQ(rb->body()->GetCenterOfMass(), (Vec2{0, 0.5f}));
+}
+
 TEST_F(PhysicsComponents, TriggersReportToTheirNodes) {
   Node* zone = Node::Create("Zone");
   zone->SetLocalPosition({0, 10, 0});

@@ -120,16 +120,20 @@ float PhysicsBody::GetRotation() const { return body_->GetAngle() * kRadToDeg; }
 void PhysicsBody::SetPosition(Vec2 position) {
   if (!Finite(position)) return;
   body_->SetTransform(B(position), body_->GetAngle());
+  if (type_ != BodyType::Static) body_->SetAwake(true);
 }
 
 void PhysicsBody::SetRotation(float degrees) {
   if (!std::isfinite(degrees)) return;
   body_->SetTransform(body_->GetPosition(), degrees * kDegToRad);
+  if (type_ != BodyType::Static) body_->SetAwake(true);
 }
 
 void PhysicsBody::SetTransform(Vec2 position, float degrees) {
   if (!Finite(position) || !std::isfinite(degrees)) return;
   body_->SetTransform(B(position), degrees * kDegToRad);
+  // A teleported body must not hang where it was put because it had fallen asleep.
+  if (type_ != BodyType::Static) body_->SetAwake(true);
 }
 
 Vec2 PhysicsBody::GetWorldCenterOfMass() const {
