@@ -280,24 +280,27 @@ void Engine::TearDownComponents(Node* n) {
 void Engine::DestroyNodeNow(Node* n) {
   // Everything below is disabled first, then destroyed, so OnDestroy never sees a half-live subtree.
   TearDownComponents(n);
-  std::vector<Node*> order{n};
-  for (size_t i = 0; i < order.size(); ++i)
-    for (auto& c : order[i]->children_) order.push_back(c.get());
-  for (Node* node : order) {
-    for (size_t i = 0; i < node->components_.size(); ++i) {
-      Component* c = node->components_[i].get();
-      if (c->awoken_) c->OnDestroy();
-      if (auto* b = dynamic_cast<Behaviour*>(c); b && b->invoked_) CancelInvokes(b);
-      EachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(*c); });
-      c->Expire();
-    }
-    EachSystem([&](EngineSystem& s) { s.OnNodeDestroyed(*node); });
-    node->Expire();
-  }
+  DestroyTree(n);
   Node* parent = n->parent_;
   std::unique_ptr<Node> owned = Detach(n);
   owned.reset();
   if (parent) parent->TouchHierarchy();
+}
+
+// Index loops: an OnDestroy may still add components or children; those go the same way.
+void Engine::DestroyTree(Node* node) {
+  node->tearingDown_ = true;
+  for (size_t i = 0; i < node->components_.size(); ++i) {
+    Component* c = node->components_[i].get();
+    if (c->live_) GoDead(c);
+    if (c->awoken_) c->OnDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->invoked_) CancelInvokes(b);
+    EachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(*c); });
+    c->Expire();
+  }
+  for (size_t i = 0; i < node->children_.size(); ++i) DestroyTree(node->children_[i].get());
+  EachSystem([&](EngineSystem& s) { s.OnNodeDestroyed(*node); });
+  node->Expire();
 }
 
 void Engine::DestroyComponentNow(Component* c) {

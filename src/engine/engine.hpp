@@ -170,6 +170,7 @@ class Engine {
   void DestroyNodeNow(Node* n);
   void DestroyComponentNow(Component* c);
   void TearDownComponents(Node* n);
+  void DestroyTree(Node* n);
   void FlushDestroys();
   void ApplySceneLoad();
   void RunPosted();

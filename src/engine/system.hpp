@@ -30,7 +30,7 @@ class EngineSystem {
   // Just before the component is deleted.
   virtual void OnComponentDestroyed(Component&) {}
   virtual void OnNodeCreated(Node&) {}
-  // Just before the node is deleted; its components were reported first.
+  // Just before the node is deleted; its components and its subtree were reported first.
   virtual void OnNodeDestroyed(Node&) {}
   virtual void OnNodeActiveChanged(Node&, bool /*activeInHierarchy*/) {}
   virtual void OnNodeParentChanged(Node&) {}

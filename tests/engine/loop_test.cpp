@@ -303,3 +303,34 @@ TEST(Engine, WorkPostedFromOtherThreadsRunsAtTheNextFrameInOrder) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
 }
 }  // namespace
+
+namespace {
+// Systems keep tables of nodes and components; every one reported created must be reported gone.
+TEST(Engine, SystemsHearOfEveryDestructionAlsoOfObjectsMadeDuringTeardown) {
+  struct Counter : EngineSystem {
+    int nodes = 0, enabled = 0;
+    void OnNodeCreated(Node&) override { ++nodes; }
+    void OnNodeDestroyed(Node&) override { --nodes; }
+    void OnComponentEnabled(Component&) override { ++enabled; }
+    void OnComponentDisabled(Component&) override { --enabled; }
+  };
+  struct Spawner : Behaviour {
+    void OnDestroy() override { Node::Create("late", node())->AddComponent<UpdateOnly>(); }
+    void OnDisable() override { SetEnabled(true); }  // cannot come back while being destroyed
+  };
+  Counter* counter = nullptr;
+  {
+    Engine engine;
+    counter = &engine.AddSystem<Counter>();
+    Node* root = Node::Create("root");
+    Node::Create("child", root)->AddComponent<Spawner>();
+    root->AddComponent<UpdateOnly>();
+    EXPECT_EQ(counter->nodes, 2);
+    EXPECT_EQ(counter->enabled, 2);
+    DestroyImmediate(root);
+    EXPECT_EQ(counter->nodes, 0);
+    EXPECT_EQ(counter->enabled, 0);
+    EXPECT_TRUE(engine.roots().empty());
+  }
+}
+}  // namespace
