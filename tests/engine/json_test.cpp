@@ -87,7 +87,7 @@ Flight FromJson(const Json& j) {
 }  // namespace
 
 TEST(Json, NestedRecordRoundTripsInDeclarationOrder) {
-  // A comma decimal locale must not change the text.
+  // A comma-decimal locale, where the machine has one, must not change the text.
   std::setlocale(LC_ALL, "de_DE.UTF-8");
   Flight f{"Mün 1", 1234.5, -2.5e-05f, {{0.1f, -3.75f, Throttle::Full}, {1e10f, 0, Throttle::Half}}};
   std::string line = DumpJson(ToJson(f), false);
