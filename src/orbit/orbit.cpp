@@ -190,10 +190,12 @@ bool Orbit::ProcessPasses(std::vector<Pass>& passes) {
 
 Orbit::PassResult Orbit::ProcessPasss(const Pass& pass) {
   const Planet& satellite = *pass.passPlanet;
-  double innerEdge = satellite.OrbitHeight() - satellite.SOI;
   // Gravity of the body at the inner edge of the band bounds the acceleration of both the
   // trajectory and the satellite, so 2g bounds their relative acceleration: a step never
-  // jumps over the boundary of the sphere of influence.
+  // jumps over the boundary of the sphere of influence. A sphere wider than the satellite's
+  // orbit (an edited body file) has no inner edge; the periapsis then bounds the trajectory.
+  double innerEdge = satellite.OrbitHeight() - satellite.SOI;
+  if (!(innerEdge > 0)) innerEdge = periapsis;
   double g = planet->mass / (innerEdge * innerEdge);
   double t = pass.startTime;
   for (int i = 0; i < kEntrySearchSteps; ++i) {

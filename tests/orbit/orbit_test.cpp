@@ -265,6 +265,21 @@ TEST(OrbitTest, SatellitesWhosePassesStartTogetherAreSearchedInOrder) {
   EXPECT_TRUE(home->satellites[0] == first || home->satellites[0] == second);
 }
 
+// A body file may give a satellite a sphere wider than its orbit: there is no inner edge of the
+// band to bound the acceleration, and the search must still reach the entry.
+TEST(OrbitTest, SphereWiderThanTheSatellitesOrbitIsStillEntered) {
+  TestSystem system;
+  Planet* home = system.Add("Home", 315000, 9.8, 30000);
+  Planet* wide = system.Add("Wide", 100000, 1.6, 10000, home, 8.0e6, 1.0);
+  wide->SOI = 8.0e6 + 1;
+  Double3 pos(-715000, 0);  // far side: outside the sphere now, inside half a revolution later
+  std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, CircularVelocity(*home, pos), home, 0);
+  ASSERT_FALSE(chain.empty());
+  EXPECT_EQ(chain[0].orbitType, Orbit::Type::Encounter);
+  EXPECT_EQ(chain[0].nextPlanet, wide);
+  EXPECT_LT(chain[0].orbitEndTime, chain[0]._period);
+}
+
 TEST(OrbitTest, ChainLengthRules) {
   HomeSystem s;
   Planet* outerMoon = s.system.Add("Outer", 80000, 1.2, 10000, s.home, 2.0e7);
