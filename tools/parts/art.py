@@ -205,35 +205,53 @@ def tank_cap(w, skin):
 
 
 def engine_piece(name, mount, height, nozzle, bell_start, colour_body=DARK_STEEL, colour_bell=(0.36, 0.37, 0.40)):
-    """Mount plate, pump housing, chamber and a flared bell. Widths are full widths in units."""
+    """Mount plate, a turbopump block with feed lines, the combustion chamber and a flared bell.
+    Widths are full widths in units; bell_start is where the bell meets the throat."""
     m2, n2 = mount / 2, nozzle / 2
-    throat = max(0.18, nozzle * 0.16)
-    plate = 0.22 * height ** 0.5
+    throat = max(0.16, nozzle * 0.12)
+    plate = 0.2 * height ** 0.5
+    top = height - plate
+    chamber = throat * 2.1  # chamber half width
+    ch0 = bell_start + height * 0.05  # chamber bottom (above the throat)
+    ch1 = bell_start + (top - bell_start) * 0.55  # chamber top, pump block above
+    pump = m2 * 0.62
 
     def halfwidth(y):
-        if y > height - plate:
+        if y > top:
             return m2
-        if y > bell_start + height * 0.18:  # housing, tapering towards the chamber
-            t = (y - (bell_start + height * 0.18)) / (height - plate - (bell_start + height * 0.18))
-            return throat * 1.9 + (m2 * 0.78 - throat * 1.9) * t ** 0.7
-        if y > bell_start:  # chamber
-            return throat * 1.9 - (throat * 0.9) * (1 - (y - bell_start) / (height * 0.18))
+        if y > ch1:  # pump block with a rounded shoulder under the plate
+            t = (y - ch1) / (top - ch1)
+            return chamber + (pump - chamber) * min(1.0, t * 3) ** 0.5
+        if y > ch0:
+            return chamber
+        if y > bell_start:  # converging to the throat
+            t = (y - bell_start) / (ch0 - bell_start)
+            return throat + (chamber - throat) * math.sin(t * math.pi / 2)
         t = 1 - y / bell_start  # bell: parabolic flare
-        return throat + (n2 - throat) * t ** 1.6
+        return throat + (n2 - throat) * t ** 1.7
 
     def colour(u, y, x):
-        if y > height - plate:
+        if y > top:
             c = STEEL
-            if abs(y - (height - plate)) < 0.04:
+            if abs(y - top) < 0.035:
                 c = mul(c, 0.5)
             return c
-        if y > bell_start:
+        if y > ch1:
             c = colour_body
-            if y > bell_start + height * 0.18 and abs(abs(x) - m2 * 0.35) < 0.05:  # feed pipes
-                c = mul(STEEL, 1.1)
+            if abs(abs(x) - pump * 0.55) < 0.045:  # feed lines
+                c = mul(STEEL, 1.15)
+            if abs(y - (ch1 + (top - ch1) * 0.5)) < 0.03:
+                c = mul(c, 0.6)
+            return c
+        if y > bell_start:
+            c = mix(STEEL, (0.55, 0.50, 0.46), clamp01((ch1 - y) / (ch1 - bell_start)))
+            if abs(y - ch0) < 0.03:
+                c = mul(c, 0.6)
             return c
         t = y / bell_start
-        c = mix((0.50, 0.36, 0.30), colour_bell, clamp01(t * 1.6))  # heat tint near the exit
+        c = mix((0.52, 0.36, 0.28), colour_bell, clamp01(t * 1.5))  # heat tint near the exit
+        if int(y * PPU) % 10 == 0 and y > 0.1:
+            c = mul(c, 0.88)  # cooling tube bands
         if y < 0.05:
             c = mul(c, 0.45)
         return c
@@ -312,8 +330,8 @@ def probe_piece():
     def colour(u, y, x):
         if y < 0.15 or y > 0.85:
             return DARK_STEEL
-        n = hash01(int((x + 2) * 9), int(y * 9), 3)
-        c = mul(GOLD, 0.85 + 0.3 * n)
+        n = hash01(int((x + 2) * 26), int(y * 26), 3) * 0.6 + hash01(int((x + 2) * 7), int(y * 7), 5) * 0.4
+        c = mul(GOLD, 0.82 + 0.32 * n)
         if abs(x) < 0.22 and abs(y - 0.5) < 0.14:
             c = (0.12, 0.14, 0.2)  # sensor
             if abs(x + 0.08) < 0.05 and abs(y - 0.55) < 0.04:
