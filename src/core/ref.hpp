@@ -11,6 +11,9 @@
 #include "orbit/double3.hpp"
 
 namespace apsis {
+namespace engine {
+class Camera;
+}
 
 class InputController;
 class Controller;
@@ -31,6 +34,7 @@ class Ref : public engine::Behaviour {
   Ref();
 
   // --- scene-bound references, filled in by the scene's description ---
+  engine::Handle<engine::Camera> Camera;  // the scene's main camera
   engine::Handle<apsis::InputController> InputController;
   SceneType CurrentScene = SceneType::MainMenu;
   engine::Handle<apsis::Controller> Controller;  // empty outside the flight scene

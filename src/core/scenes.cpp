@@ -8,12 +8,20 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "engine/render/camera.hpp"
 
 namespace apsis {
 
 Ref& BuildSceneFrame(Ref::SceneType scene) {
   Ref& ref = *engine::Node::Create("Ref")->AddComponent<Ref>();
   ref.CurrentScene = scene;
+  // Looks along +z from z < 0; the scene's controllers place and turn it.
+  engine::Node* cameraNode = engine::Node::Create("Main Camera");
+  cameraNode->SetLocalPosition({0, 0, -10});
+  auto* camera = cameraNode->AddComponent<engine::Camera>();
+  camera->isMain = true;
+  camera->backgroundColor = {0.02f, 0.03f, 0.06f, 1};
+  ref.Camera = camera;
   engine::Node::Create("UIClickRouter")->AddComponent<UIClickRouter>();
   engine::Node* menu = InstantiateUILayout("MenuManager");
   if (!menu || !menu->GetComponent<MenuManager>()) {

@@ -10,9 +10,9 @@ class Engine;
 
 void RegisterScenes(engine::Engine& engine);
 
-// Builds the objects every scene shares into the current engine: the Ref, the tap router and the
-// MenuManager layout (its component types must be registered). The scene's own controllers are
-// added after these.
+// Builds the objects every scene shares into the current engine: the Ref, the main camera, the tap
+// router and the MenuManager layout (its component types must be registered). The scene's own
+// controllers are added after these.
 Ref& BuildSceneFrame(Ref::SceneType scene);
 
 }  // namespace apsis

@@ -9,6 +9,7 @@
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "user_dir_fixture.hpp"
 
@@ -111,6 +112,7 @@ TEST_F(RefSceneTest, EachSceneOfTheGameHasItsRefAndMenuManager) {
     EXPECT_EQ(eng.sceneName(), Ref::SceneName(scene));
     ASSERT_TRUE(Ref::main);
     EXPECT_EQ(Ref::main->CurrentScene, scene);
+    EXPECT_TRUE(Ref::main->Camera);
     EXPECT_EQ(Ref::currentScene, scene);
     ASSERT_TRUE(MenuManager::main);
     EXPECT_TRUE(MenuManager::main->msgText);
