@@ -12,8 +12,12 @@ int Main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("apsis ") + APSIS_VERSION);
   bool headless = false;
   int frames = 60;
-  app.add_flag("--headless", headless, "Run without a window");
-  app.add_option("--frames", frames, "Frames to run headless (1/60 s each)")->check(CLI::NonNegativeNumber);
+  std::string scene;
+  CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Run without a window");
+  app.add_option("--frames", frames, "Frames to run headless (1/60 s each; default 60)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(headlessFlag);
+  app.add_option("--scene", scene, "Start in this scene instead of the first (MainMenu, Build, Game)");
 
   std::vector<std::pair<CLI::App*, CommandRun>> commands;
   for (const Command& c : Commands()) {
@@ -30,8 +34,8 @@ int Main(int argc, char** argv) {
   }
   for (auto& [sub, run] : commands)
     if (sub->parsed()) return run();
-  if (headless) return RunHeadless(frames, 1.0 / 60.0);
-  return RunWindowed();
+  if (headless) return RunHeadless(frames, 1.0 / 60.0, scene);
+  return RunWindowed(scene);
 }
 
 }  // namespace apsis::app

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/component_types.hpp"
@@ -17,29 +18,35 @@
 namespace apsis::app {
 namespace {
 
-bool LoadFirstScene(engine::Engine& engine) {
+// Exit code 0 when the scene is on its way, 2 for an unknown name (the known ones are listed).
+int LoadStartScene(engine::Engine& engine, const std::string& scene) {
   RegisterComponentTypes();
   RegisterScenes(engine);
   if (engine.sceneNames().empty()) {
     engine::LogError("No scene to start");
-    return false;
+    return 1;
   }
-  return engine.LoadScene(engine.sceneNames().front());
+  const std::string& name = scene.empty() ? engine.sceneNames().front() : scene;
+  if (engine.LoadScene(name)) return 0;
+  std::string known;
+  for (auto& s : engine.sceneNames()) known += " " + s;
+  std::fprintf(stderr, "apsis: no scene \"%s\"; scenes:%s\n", name.c_str(), known.c_str());
+  return 2;
 }
 
 }  // namespace
 
-int RunHeadless(int frames, double frameTime) {
+int RunHeadless(int frames, double frameTime, const std::string& scene) {
   engine::Engine engine;
   engine.AddSystem<engine::InputSystem>();
   engine.AddSystem<engine::RenderSystem>(nullptr);  // no GPU: layout and bookkeeping only
-  if (!LoadFirstScene(engine)) return 1;
+  if (int code = LoadStartScene(engine, scene)) return code;
   engine.RunFrames(frames, frameTime);
   engine::Store::Main().Flush();
   return 0;
 }
 
-int RunWindowed() {
+int RunWindowed(const std::string& scene) {
   auto window = engine::Window::Open({});
   if (!window) {
     engine::LogError("The game window could not be opened; try --headless");
@@ -50,7 +57,7 @@ int RunWindowed() {
   // Input polls at the start of each frame; rendering draws every camera and the UI, then presents.
   engine.AddSystem<engine::InputSystem>();
   engine.AddSystem<engine::RenderSystem>(window.get());
-  if (!LoadFirstScene(engine)) return 1;
+  if (int code = LoadStartScene(engine, scene)) return code;
   engine::Input& input = engine::Input::Main();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
