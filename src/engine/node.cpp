@@ -175,7 +175,11 @@ void Node::SetWorldPosition(Vec3 p) {
 }
 
 void Node::SetWorldRotation(Real degrees) {
-  SetLocalRotation(parent_ ? degrees - parent_->worldRotation() : degrees);
+  if (!parent_) return SetLocalRotation(degrees);
+  // Under a mirrored parent a local turn shows as the opposite turn in the world.
+  const Affine& p = parent_->worldMatrix();
+  Real parentRotation = p.RotationDeg();
+  SetLocalRotation(p.Determinant() < 0 ? parentRotation - degrees : degrees - parentRotation);
 }
 
 void Node::Touch(bool worldChanged) {

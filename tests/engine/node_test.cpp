@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/object.hpp"
 
 using namespace apsis::engine;
@@ -39,6 +41,13 @@ TEST(Node, WorldTransformComposesThroughParentsWithMirroring) {
   EXPECT_NEAR(after.m10, before.m10, 1e-4);
   EXPECT_NEAR(after.m11, before.m11, 1e-4);
   ExpectNear(after.t, before.t);
+  for (Real parentScaleX : {1.0f, -1.0f}) {
+    a->SetLocalScale({parentScaleX * 2, 2, 1});
+    c->SetWorldRotation(30);
+    EXPECT_NEAR(std::remainder(c->worldRotation() - 30, 360.0f), 0, 1e-3) << parentScaleX;
+    c->SetWorldPosition({3, 4, 0});
+    ExpectNear(c->worldPosition(), {3, 4, 0});
+  }
   c->SetParent(nullptr, false);
   ExpectNear(c->worldPosition(), c->localPosition());
 }
