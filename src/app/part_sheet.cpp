@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "parts/part_data.hpp"
+#include "parts/placed_part.hpp"
 
 namespace apsis::app {
 
@@ -43,6 +44,44 @@ Bounds HitboxBounds(const PartData& part) {
   return b;
 }
 
+// A sample rocket beside the sheet, its switches evaluated as the build grid does, so that covers and
+// fairings show the widths they adapt to.
+void BuildSampleStack(const std::vector<std::unique_ptr<PartData>>& parts, engine::Vec3 origin, float scale) {
+  struct Item {
+    const char* name;
+    Vector2 at;
+    bool mirrored;
+  };
+  const Item items[] = {
+      {"Engine Titan", {0, 0}, false},      {"Fuel Tank 6x9", {0, 4}, false},  {"Solid Booster", {-4, 4}, false},
+      {"Solid Booster", {4, 4}, true},      {"Separator 6", {0, 13}, false},   {"Engine Kestrel", {0, 13.5f}, false},
+      {"Fuel Tank 4x4", {0, 16.5f}, false}, {"Fairing Wall", {0, 20.5f}, false}, {"Fairing Wall", {0, 24.5f}, false},
+      {"Fairing Nose", {0, 28.5f}, false},  {"Landing Leg", {5, 4}, false},    {"Landing Leg", {-5, 4}, true},
+  };
+  std::vector<std::unique_ptr<PlacedPart>> placed;
+  for (const Item& item : items) {
+    for (const auto& d : parts)
+      if (d->name == item.name) {
+        Orientation o;
+        if (item.mirrored) o.FlipX();
+        placed.push_back(std::make_unique<PlacedPart>(item.at, o, 0, d.get(), std::vector<std::string>{}));
+      }
+  }
+  for (int pass = 0; pass < 3; ++pass)
+    for (auto& p : placed) {
+      p->UpdateInteractionKeys(placed, Utility::Location::build);
+      p->UpdateData();
+    }
+  engine::Node* stack = engine::Node::Create("Sample Stack");
+  stack->SetLocalPosition(origin);
+  stack->SetLocalScale({scale, scale, 1});
+  for (auto& p : placed) {
+    engine::Node* icon = PartIcon::LoadIcon(*p->partData, p->orientation, 0, {p->position.x, p->position.y, 0},
+                                            {1, 1, 1}, stack, 0, Color{}, false);
+    if (icon) PartIcon::ApplySwitches(icon, *p->partData, p->interactionKeys);
+  }
+}
+
 void Build(float aspect) {
   auto& parts = Definitions();
   parts.clear();
@@ -53,7 +92,8 @@ void Build(float aspect) {
     else engine::LogError("{}", error);
   }
   const int n = static_cast<int>(parts.size());
-  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(n * aspect))));
+  // Two cells on the right hold the sample rocket.
+  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(n * aspect))) - 1);
   const int rows = std::max(1, (n + columns - 1) / columns);
 
   engine::Node* cameraNode = engine::Node::Create("Camera");
@@ -61,7 +101,7 @@ void Build(float aspect) {
   camera->orthographic = true;
   camera->isMain = true;
   camera->backgroundColor = {0.11f, 0.13f, 0.17f, 1};
-  const float width = columns * kCell, height = rows * kCell;
+  const float width = (columns + 2) * kCell, height = rows * kCell;
   camera->orthographicSize = std::max(height, width / aspect) * 0.5f;
   cameraNode->SetLocalPosition({width * 0.5f, -height * 0.5f, -50});
 
@@ -96,6 +136,9 @@ void Build(float aspect) {
     label->color = {0.86f, 0.88f, 0.92f, 1};
     label->sortingOrder = 100;
   }
+
+  const float stackScale = std::min(1.0f, (height - 2) / 32.0f);
+  BuildSampleStack(parts, {(columns + 1) * kCell, -height + 1, 0}, stackScale);
 }
 
 }  // namespace
