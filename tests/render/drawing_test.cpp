@@ -319,6 +319,29 @@ TEST_F(RenderTest, LayersAndOrdersDecideWhatIsOnTopAndRunsBatch) {
   EXPECT_EQ(renderer->lastDrawCalls(), 4u);
 }
 
+TEST_F(RenderTest, PartShaderLightsTheMainTextureWithTheShade) {
+  auto part = Material::Create("part");
+  ASSERT_NE(part, nullptr);
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b) { return Texture::FromImage(Image{1, 1, 4, {r, g, b, 255}}); };
+  auto red = solid(255, 0, 0), dark = solid(64, 64, 64), bright = solid(191, 191, 191);
+  DrawList list;
+  SpriteShape s;
+  s.size = {4, 4};
+  for (auto [x, shade] : {std::pair{-2.5f, dark.get()}, std::pair{2.5f, bright.get()}}) {
+    DrawState st;
+    st.material = part.get();
+    st.texture = red.get();
+    st.shade = shade;
+    list.Begin(st);
+    BuildSprite(list, s, Mat4::Trs({x, 0, 0}, 0, {1, 1, 1}));
+  }
+  list.End();
+  Image out = Render(list);
+  ExpectPixel(out, Px(-2.5f), Px(0), 128, 0, 0);  // grey 0.25 halves
+  ExpectPixel(out, Px(2.5f), Px(0), 255, 0, 0);   // grey 0.75 brightens (clamped)
+  EXPECT_EQ(renderer->lastDrawCalls(), 2u) << "different shades are different batches";
+}
+
 TEST_F(RenderTest, ReadBackOfABrokenShaderIsMagentaNotACrash) {
   auto broken = Material::Create(Shader::FromSource("broken", "void main() { nonsense; }", "void main() {}"));
   DrawList list;

@@ -72,6 +72,43 @@ TEST_F(SceneRenderTest, CameraDrawsTheLayersItCullsForAndFollowsItsNode) {
   EXPECT_NEAR(w.y, 0, 1e-3f);
 }
 
+TEST_F(SceneRenderTest, SpritesPartlyInViewAreNotCulled) {
+  // Centres outside the view, corners inside: at the right edge, and a long thin one reaching in
+  // diagonally from beyond the top-left corner, seen through a turned perspective camera.
+  Node* edge = Node::Create("Edge");
+  edge->SetLocalPosition({5.8f, 0, 0});
+  auto* e = edge->AddComponent<SpriteRenderer>();
+  e->size = {2, 2};
+  e->color = {1, 0, 0, 1};
+  Node* beam = Node::Create("Beam");
+  beam->SetLocalPose({-6, 6, 0}, 45);
+  auto* b = beam->AddComponent<SpriteRenderer>();
+  b->size = {0.5f, 6};
+  b->pivot = {0.5f, 1};
+  b->color = {0, 1, 0, 1};
+  Image image = system->Capture(engine, 200, 200);
+  ExpectPixel(image, 198, 100, 255, 0, 0);
+  int green = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) green += image.At(x, y)[1] > 200;
+  EXPECT_GT(green, 20);
+
+  camera->orthographic = false;
+  camera->fieldOfView = 53.13f;  // half height 5 at depth 10, like the orthographic view
+  camera->node()->SetLocalRotation(30);
+  image = system->Capture(engine, 200, 200);
+  Save(image, "scene_culling");
+  int red = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) red += image.At(x, y)[0] > 200;
+  EXPECT_GT(red, 20);
+  // Far away in every direction: nothing drawn.
+  edge->SetLocalPosition({500, 0, 0});
+  beam->SetLocalPosition({0, -500, 0});
+  image = system->Capture(engine, 200, 200);
+  ExpectPixel(image, 100, 100, 0, 0, 0);
+}
+
 TEST_F(SceneRenderTest, TemplateFieldsReachTheComponents) {
   RegisterRenderTypes(Registry::Get());
   const char* text = R"({

@@ -16,6 +16,7 @@ class Texture;
 struct DrawState {
   Material* material = nullptr;  // null: the default material
   Texture* texture = nullptr;    // takes the place of the material's "_MainTex"; null: the material's own
+  Texture* shade = nullptr;      // likewise for "_ShadeTex" (part meshes)
   int sortingLayer = 1;          // index from SortingLayers
   int order = 0;
   float depth = 0;  // world z of the drawable; larger z (farther) is drawn first within an order

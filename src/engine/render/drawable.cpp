@@ -8,10 +8,11 @@ void Drawable::SetSortingLayerName(std::string_view name) { sortingLayer = Sorti
 
 std::string_view Drawable::sortingLayerName() const { return SortingLayerName(sortingLayer); }
 
-void Drawable::BeginItem(DrawList& list, Texture* texture, float depth) const {
+void Drawable::BeginItem(DrawList& list, Texture* texture, float depth, Texture* shade) const {
   DrawState state;
   state.material = material.get();
   state.texture = texture;
+  state.shade = shade;
   state.sortingLayer = sortingLayer;
   state.order = sortingOrder;
   state.depth = depth;

@@ -23,12 +23,16 @@ class Drawable : public Component {
   // Appends this drawable's triangles; `toWorld` is its node's world transform.
   virtual void Draw(DrawList& list, const Mat4& toWorld) = 0;
 
+  // A circle around what the drawable covers, for skipping it when no camera can see it; false
+  // when it has no cheap bounds (it is then always drawn).
+  virtual bool WorldBounds(const Affine& /*world*/, Vec3* /*centre*/, float* /*radius*/) const { return false; }
+
   // Drawables under a UI canvas are drawn by the canvas in screen space, not by cameras.
   bool inCanvas() const { return inCanvas_; }
 
  protected:
   // Opens a draw item in `list` with this drawable's state.
-  void BeginItem(DrawList& list, Texture* texture, float depth) const;
+  void BeginItem(DrawList& list, Texture* texture, float depth, Texture* shade = nullptr) const;
 
  private:
   friend class RenderSystem;

@@ -79,7 +79,7 @@ std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
 }
 bool Material::HasProperty(std::string_view name) const { return Find(name) != nullptr; }
 
-bool Material::Apply(const Mat4& viewProjection, Texture* mainTexture) {
+bool Material::Apply(const Mat4& viewProjection, Texture* mainTexture, Texture* shadeTexture) {
   if (!shader_ || !shader_->Use()) return false;
   // Every uniform is set on every apply: materials sharing a program never see each other's values.
   for (const auto& u : shader_->uniforms()) {
@@ -92,6 +92,7 @@ bool Material::Apply(const Mat4& viewProjection, Texture* mainTexture) {
     if (u.type == UniformType::Sampler) {
       Texture* t = p && p->texture ? p->texture.get() : Texture::White().get();
       if (mainTexture && u.name == "_MainTex") t = mainTexture;
+      if (shadeTexture && u.name == "_ShadeTex") t = shadeTexture;
       t->Bind(u.unit);
       continue;
     }

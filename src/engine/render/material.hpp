@@ -43,9 +43,10 @@ class Material {
   const std::string& name() const { return name_; }
   std::string& name() { return name_; }
 
-  // Binds the program, the parameters and the textures; `mainTexture`, when given, takes the
-  // place of "_MainTex" (a sprite's or a font's texture). False without a GPU.
-  bool Apply(const Mat4& viewProjection, Texture* mainTexture);
+  // Binds the program, the parameters and the textures; `mainTexture` and `shadeTexture`, when
+  // given, take the place of "_MainTex" (a sprite's or a font's texture) and "_ShadeTex". False
+  // without a GPU.
+  bool Apply(const Mat4& viewProjection, Texture* mainTexture, Texture* shadeTexture = nullptr);
 
  private:
   enum class Kind { Float, Vector, Texture };

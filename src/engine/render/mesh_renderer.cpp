@@ -5,7 +5,7 @@ namespace apsis::engine {
 void MeshRenderer::Draw(DrawList& list, const Mat4& toWorld) {
   if (!mesh || mesh->vertices.empty() || mesh->triangles.size() < 3) return;
   const Mesh& m = *mesh;
-  BeginItem(list, texture.get(), toWorld.At(2, 3));
+  BeginItem(list, texture.get(), toWorld.At(2, 3), shade.get());
   uint32_t first = 0;
   Vertex* out = list.AddVertices(static_cast<uint32_t>(m.vertices.size()), &first);
   const bool white = color == Color{};

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.hpp"
 #include "engine/layers.hpp"
@@ -96,11 +97,25 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
   view.pixelWidth = width;
   view.pixelHeight = height;
 
+  // Drawables with bounds are skipped when their circle misses the circle around the view at
+  // their depth (conservative: rotation needs no care).
+  const double tanHalf = std::tan(view.fieldOfView * 0.00872664625997164788);
+  const double viewScale = std::sqrt(static_cast<double>(view.Aspect()) * view.Aspect() + 1.0);
   list_.Clear();
   for (Drawable* d : drawables_) {
     if (d->inCanvas_ || !d->node()) continue;
     if (!(camera.cullingMask & layers::Mask(d->node()->layer()))) continue;
-    d->Draw(list_, Mat4::FromAffine(d->node()->worldMatrix()));
+    const Affine& world = d->node()->worldMatrix();
+    Vec3 centre;
+    float radius;
+    if (d->WorldBounds(world, &centre, &radius)) {
+      const double depth = static_cast<double>(centre.z) - view.position.z;
+      const double reach = (view.orthographic ? view.orthographicSize : (depth > 0 ? depth * tanHalf : 0.0)) * viewScale;
+      const double dx = centre.x - view.position.x, dy = centre.y - view.position.y;
+      const double r = reach + radius;
+      if (dx * dx + dy * dy > r * r) continue;
+    }
+    d->Draw(list_, Mat4::FromAffine(world));
   }
 
   // A post-processing camera draws into an intermediate picture first.

@@ -88,6 +88,7 @@ void RegisterRenderTypes(Registry& registry) {
   {
     auto b = registry.Register<MeshRenderer>("MeshRenderer");
     b.Field("texture", FieldKind::Text, [](MeshRenderer& m, const Json& j, const RefResolver*) { m.texture = TextureField(j); })
+        .Field("shade", FieldKind::Text, [](MeshRenderer& m, const Json& j, const RefResolver*) { m.shade = TextureField(j); })
         .COLOR_FIELD(MeshRenderer, "color", color)
         .Field("vertices", FieldKind::List,
                [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->vertices, r); })

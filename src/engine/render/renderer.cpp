@@ -109,11 +109,11 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
     size_t end = start;
     while (end < order_.size()) {
       const DrawState& t = items[order_[end]].state;
-      if ((t.material ? t.material : fallback) != material || t.texture != s.texture) break;
+      if ((t.material ? t.material : fallback) != material || t.texture != s.texture || t.shade != s.shade) break;
       count += items[order_[end]].indexCount;
       ++end;
     }
-    if (material && material->Apply(viewProjection, s.texture)) {
+    if (material && material->Apply(viewProjection, s.texture, s.shade)) {
       glBindVertexArray(vao_);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));

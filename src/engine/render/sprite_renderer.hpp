@@ -29,6 +29,7 @@ class SpriteRenderer : public Drawable {
   const std::string& textureName() const { return textureName_; }
 
   void Draw(DrawList& list, const Mat4& toWorld) override;
+  bool WorldBounds(const Affine& world, Vec3* centre, float* radius) const override;
 
  private:
   std::shared_ptr<Texture> texture_;
