@@ -1,0 +1,110 @@
+// Texture files: PNG and JPEG by asset name from the data folder, drawn the right way up.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files.hpp"
+#include "engine/render/sprite_geometry.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/render/texture_atlas.hpp"
+#include "render_fixture.hpp"
+
+namespace apsis::engine::testing {
+namespace {
+
+TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
+  const auto dir = std::filesystem::temp_directory_path() / "apsis_texture_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "Textures" / "Parts");
+  // Bottom row red, top row blue (Image rows are bottom first).
+  Image image{4, 2, 3, {}};
+  for (int i = 0; i < 4; ++i) image.pixels.insert(image.pixels.end(), {255, 0, 0});
+  for (int i = 0; i < 4; ++i) image.pixels.insert(image.pixels.end(), {0, 0, 255});
+  ASSERT_TRUE(WritePng(dir / "Textures" / "Parts" / "Stripe.png", image));
+  std::vector<uint8_t> topFirst(image.pixels.begin() + 12, image.pixels.end());
+  topFirst.insert(topFirst.end(), image.pixels.begin(), image.pixels.begin() + 12);
+  ASSERT_TRUE(stbi_write_jpg((dir / "Textures" / "Photo.jpg").string().c_str(), 4, 2, 3, topFirst.data(), 100));
+  std::ofstream(dir / "Textures" / "Broken.png") << "not a picture";
+  const auto savedData = files::DataDir();
+  files::SetDataDir(dir);
+
+  auto png = Texture::Load("Parts/Stripe");
+  auto jpg = Texture::Load("Photo");
+  ASSERT_NE(png, nullptr);
+  ASSERT_NE(jpg, nullptr);
+  EXPECT_EQ(Texture::Load("Parts/Stripe"), png) << "cached";
+  EXPECT_EQ(png->width(), 4);
+  EXPECT_EQ(png->height(), 2);
+  EXPECT_EQ(Texture::Load("Missing"), nullptr);
+  EXPECT_EQ(Texture::Load("Broken"), nullptr);
+  EXPECT_EQ(Texture::Load("../Textures/Photo"), nullptr);
+  files::SetDataDir(savedData);
+
+  DrawList list;
+  for (auto [x, t] : {std::pair{-2.5f, png.get()}, std::pair{2.5f, jpg.get()}}) {
+    t->SetFilter(TextureFilter::Point);
+    DrawState st;
+    st.texture = t;
+    list.Begin(st);
+    SpriteShape s;
+    s.textureWidth = t->width();
+    s.textureHeight = t->height();
+    s.size = {4, 4};
+    BuildSprite(list, s, Mat4::Trs({x, 0, 0}, 0, {1, 1, 1}));
+  }
+  list.End();
+  Image out = Render(list);
+  Save(out, "texture_files");
+  for (float x : {-2.5f, 2.5f}) {
+    ExpectPixel(out, static_cast<int>(100 + x * 20), 80, 255, 0, 0, 24);
+    ExpectPixel(out, static_cast<int>(100 + x * 20), 120, 0, 0, 255, 24);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(RenderTest, AtlasRegionsDrawTheirOwnPictureWithoutBleeding) {
+  auto solid = [](int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    Image i{w, h, 4, {}};
+    for (int k = 0; k < w * h; ++k) i.pixels.insert(i.pixels.end(), {r, g, b, 255});
+    return i;
+  };
+  std::vector<std::pair<std::string, Image>> pictures = {
+      {"red", solid(8, 8, 255, 0, 0)}, {"green", solid(5, 13, 0, 255, 0)}, {"blue", solid(16, 3, 0, 0, 255)},
+      {"huge", solid(300, 10, 255, 255, 255)}};
+  auto atlas = TextureAtlas::Pack("test atlas", pictures, 64);
+  EXPECT_EQ(atlas->size(), 3u) << "the 300-pixel picture does not fit a 64-pixel atlas";
+  EXPECT_EQ(atlas->Find("huge"), nullptr);
+  ASSERT_NE(atlas->Find("green"), nullptr);
+  EXPECT_EQ(atlas->Find("green")->w, 5);
+  EXPECT_EQ(atlas->Find("green")->h, 13);
+
+  DrawList list;
+  DrawState st;
+  st.texture = atlas->texture().get();
+  list.Begin(st);
+  const char* names[] = {"red", "green", "blue"};
+  for (int i = 0; i < 3; ++i) {
+    SpriteShape s;
+    s.textureWidth = atlas->texture()->width();
+    s.textureHeight = atlas->texture()->height();
+    s.rect = *atlas->Find(names[i]);
+    s.size = {3, 3};
+    BuildSprite(list, s, Mat4::Trs({-3.0f + 3.0f * i, 0, 0}, 0, {1, 1, 1}));
+  }
+  list.End();
+  Image out = Render(list);
+  Save(out, "atlas");
+  EXPECT_EQ(renderer->lastDrawCalls(), 1u);
+  const int expected[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (int i = 0; i < 3; ++i) {
+    const int cx = 100 + static_cast<int>((-3.0f + 3.0f * i) * 20);
+    for (int dx : {-29, 0, 29})
+      for (int dy : {-29, 0, 29}) ExpectPixel(out, cx + dx, 100 + dy, expected[i][0], expected[i][1], expected[i][2], 4);
+  }
+}
+
+}  // namespace
+}  // namespace apsis::engine::testing
