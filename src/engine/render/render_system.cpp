@@ -87,6 +87,8 @@ void RenderSystem::RefreshCanvasFlag(Node& node) {
 
 void RenderSystem::BeginFrame(Engine&) {
   if (window_) Screen::SetSize(window_->PixelWidth(), window_->PixelHeight());
+  // UI hit tests during the frame see this frame's layout, also before the first draw.
+  for (Canvas* canvas : canvases_) canvas->Layout(Screen::width(), Screen::height());
 }
 
 void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {

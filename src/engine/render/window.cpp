@@ -37,6 +37,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     return nullptr;
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  SDL_StopTextInput();  // typed text is only collected while a name field asks for it
   std::unique_ptr<Window> window(new Window());
   window->window_ = sdlWindow;
   window->context_ = context;
