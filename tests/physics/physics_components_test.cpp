@@ -254,6 +254,7 @@ TEST_F(PhysicsComponents, TeleportsGoBothWays) {
   rb->SetPosition({5, 25});
   EXPECT_EQ(v->worldPosition().xy(), (Vec2{5, 25}));
   v->SetLocalPose({-7, 30, 0}, 90);  // moved by the game, e.g. the floating origin
+  EXPECT_EQ(rb->GetPosition(), (Vec2{-7, 30}));  // seen at once, before any step
   engine.Frame(kDt);
   EXPECT_NEAR(rb->GetPosition().x, -7, 1e-4f);
   EXPECT_NEAR(rb->GetRotation(), 90, 1e-3f);

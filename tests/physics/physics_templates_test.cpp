@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/layers.hpp"
+#include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -49,6 +50,29 @@ TEST(PhysicsTemplates, VesselFromTemplateHasItsBodyAndShapes) {
   EXPECT_TRUE(hitbox->shape()->IsTrigger());
   EXPECT_EQ(wheel->attachedRigidbody(), rb);
   EXPECT_EQ(rb->body()->Shapes().size(), 3u);
+}
+
+TEST(PhysicsTemplates, BadFieldValuesAreMadeHarmless) {
+  RegisterPhysicsTypes(Registry::Get());
+  Engine engine;
+  PhysicsSystem& physics = engine.AddSystem<PhysicsSystem>();
+  std::vector<std::string> logged;
+  SetLogSink([&](LogLevel, const std::string& line) { logged.push_back(line); });
+  auto tpl = Template::Parse(R"({"name": "Odd", "components": [{"type": "Rigidbody", "fields": {"bodyType": 7}}],
+    "children": [
+      {"name": "A", "components": [{"type": "CircleCollider", "fields": {"radius": -2}}]},
+      {"name": "B", "components": [{"type": "BoxCollider", "fields": {"size": {"x": 0, "y": 3}}}]},
+      {"name": "C", "components": [{"type": "PolygonCollider", "fields": {"paths": [[{"x": 0, "y": 0}, {"x": 1, "y": 1}], "junk", []]}}]}
+    ]})", "Odd");
+  ASSERT_TRUE(tpl);
+  Node* odd = tpl->Instantiate();
+  engine.RunFrames(3, 0.02);
+  SetLogSink(nullptr);
+  auto* rb = odd->GetComponent<Rigidbody>();
+  EXPECT_EQ(rb->GetBodyType(), Rigidbody::BodyType::Dynamic);
+  EXPECT_EQ(logged.size(), 1u);
+  for (auto* c : odd->GetComponentsInChildren<Collider>()) EXPECT_EQ(c->shape()->FixtureCount(), 0u);
+  EXPECT_EQ(physics.OverlapPoint({0, 0}, ~0u), nullptr);
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ void PhysicsSystem::Remove(Collider* collider) {
   std::erase(pending_, collider);
 }
 
-void PhysicsSystem::OnNodeParentChanged(Node&) { topologyDirty_ = true; }
+void PhysicsSystem::OnNodeParentChanged(Node& node) {
+  // Only moves that carry colliders or bodies change who belongs to which body.
+  if (!topologyDirty_ && (node.GetComponentInChildren<Collider>(true) || node.GetComponentInChildren<Rigidbody>(true)))
+    topologyDirty_ = true;
+}
 
 void PhysicsSystem::Place(Collider* c) {
   Node* n = c->node();
@@ -119,10 +123,7 @@ void PhysicsSystem::Place(Collider* c) {
 void PhysicsSystem::Sync() {
   for (Rigidbody* rb : bodies_) {
     rb->Refresh();
-    if (!rb->NodeMovedElsewhere()) continue;
-    rb->ReadNodePose();
-    for (physics::PhysicsShape* shape : rb->body()->Shapes())
-      if (auto* c = static_cast<Collider*>(shape->userData)) c->placementDirty_ = true;
+    rb->FollowNode();
   }
   if (topologyDirty_) {
     // Bodies came, went or moved in the tree: every collider looks for its body again.

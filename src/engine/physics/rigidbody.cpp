@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.hpp"
 
 #include "engine/engine.hpp"
+#include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -8,6 +9,7 @@
 namespace apsis::engine {
 
 void Rigidbody::SetBodyType(BodyType type) {
+  if (static_cast<int>(type) < 0 || static_cast<int>(type) > 2) return;
   bodyType = type;
   if (body_) Refresh();
 }
@@ -45,22 +47,28 @@ void Rigidbody::Refresh() {
 }
 
 Vec2 Rigidbody::GetWorldCenterOfMass() const {
+  FollowNode();
   if (body_) return body_->GetWorldCenterOfMass();
   return node()->TransformPoint(Vec3(centerOfMass)).xy();
 }
 
 float Rigidbody::GetInertia() const { return body_ ? body_->GetInertia() : 0.0f; }
 
-Vec2 Rigidbody::GetPosition() const { return body_ ? body_->GetPosition() : node()->worldPosition().xy(); }
+Vec2 Rigidbody::GetPosition() const {
+  FollowNode();
+  return body_ ? body_->GetPosition() : node()->worldPosition().xy();
+}
 
-float Rigidbody::GetRotation() const { return body_ ? body_->GetRotation() : node()->worldRotation(); }
+float Rigidbody::GetRotation() const {
+  FollowNode();
+  return body_ ? body_->GetRotation() : node()->worldRotation();
+}
 
 void Rigidbody::SetPosition(Vec2 position) {
   if (!body_) {
     node()->SetWorldPosition(Vec3(position, node()->worldPosition().z));
     return;
   }
-  if (system_) system_->Sync();
   body_->SetPosition(position);
   WriteNodePose();
 }
@@ -70,7 +78,7 @@ void Rigidbody::SetRotation(float degrees) {
     node()->SetWorldRotation(degrees);
     return;
   }
-  if (system_) system_->Sync();
+  FollowNode();
   body_->SetRotation(degrees);
   WriteNodePose();
 }
@@ -87,14 +95,19 @@ void Rigidbody::SetAngularVelocity(float degreesPerSecond) {
   if (body_) body_->SetAngularVelocity(degreesPerSecond);
 }
 
-Vec2 Rigidbody::GetPointVelocity(Vec2 worldPoint) const { return body_ ? body_->GetPointVelocity(worldPoint) : Vec2{}; }
+Vec2 Rigidbody::GetPointVelocity(Vec2 worldPoint) const {
+  FollowNode();
+  return body_ ? body_->GetPointVelocity(worldPoint) : Vec2{};
+}
 
 Vec2 Rigidbody::GetRelativePoint(Vec2 localPoint) const {
+  FollowNode();
   if (body_) return body_->GetWorldPoint(localPoint);
   return node()->TransformPoint(Vec3(localPoint)).xy();
 }
 
 Vec2 Rigidbody::GetPoint(Vec2 worldPoint) const {
+  FollowNode();
   if (body_) return body_->GetLocalPoint(worldPoint);
   return node()->InverseTransformPoint(Vec3(worldPoint)).xy();
 }
@@ -104,6 +117,7 @@ void Rigidbody::AddForce(Vec2 force) {
 }
 
 void Rigidbody::AddForceAtPosition(Vec2 force, Vec2 worldPoint) {
+  FollowNode();
   if (body_) body_->AddForceAtPosition(force, worldPoint);
 }
 
@@ -116,6 +130,7 @@ void Rigidbody::AddImpulse(Vec2 impulse) {
 }
 
 void Rigidbody::AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
+  FollowNode();
   if (body_) body_->AddImpulseAtPosition(impulse, worldPoint);
 }
 
@@ -141,7 +156,14 @@ int Rigidbody::GetContacts(std::span<ContactPoint> out) const {
   return total;
 }
 
-void Rigidbody::Awake() { system_ = &PhysicsSystem::Of(engine()); }
+void Rigidbody::Awake() {
+  system_ = &PhysicsSystem::Of(engine());
+  int type = static_cast<int>(bodyType);
+  if (type < 0 || type > 2) {
+    LogError("Rigidbody on \"{}\": unknown body type {}, made dynamic", node()->Path(), type);
+    bodyType = BodyType::Dynamic;
+  }
+}
 
 void Rigidbody::OnEnable() {
   if (!body_) CreateBody();
@@ -190,9 +212,12 @@ bool Rigidbody::NodeMovedElsewhere() const {
   return false;
 }
 
-void Rigidbody::ReadNodePose() {
+void Rigidbody::ReadNodePose() const {
   body_->SetTransform(node()->worldPosition().xy(), node()->worldRotation());
   poseStamp_ = engine().NextStamp();
+  // The body node's scale is part of where its colliders sit.
+  for (physics::PhysicsShape* shape : body_->Shapes())
+    if (auto* c = static_cast<Collider*>(shape->userData)) c->placementDirty_ = true;
 }
 
 void Rigidbody::WriteNodePose() {

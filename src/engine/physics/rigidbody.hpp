@@ -84,8 +84,12 @@ class Rigidbody final : public Component {
   // Moves the node to the body's pose (after a step or a teleport).
   void WriteNodePose();
   // Moves the body to the node's pose when something else moved the node.
-  void ReadNodePose();
+  void ReadNodePose() const;
   bool NodeMovedElsewhere() const;
+  // Pose reads see a node moved since the last step.
+  void FollowNode() const {
+    if (body_ && NodeMovedElsewhere()) ReadNodePose();
+  }
 
   PhysicsSystem* system_ = nullptr;
   physics::PhysicsBody* body_ = nullptr;
@@ -93,7 +97,7 @@ class Rigidbody final : public Component {
   Vec2 appliedCenterOfMass_;
   float appliedLinearDamping_ = 0.0f;
   float appliedAngularDamping_ = 0.0f;
-  uint64_t poseStamp_ = 0;     // latest change of the node's pose that the body knows of
+  mutable uint64_t poseStamp_ = 0;  // latest change of the node's pose that the body knows of
   uint64_t subtreeStamp_ = 0;  // latest change below the node that the colliders know of
   size_t index_ = 0;
   ListenerCache listeners_;
