@@ -76,5 +76,35 @@ void BM_DrawSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSprites)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+// The game-side part of the same frame: walking the drawables and building the sorted batch,
+// without a GPU (the null backend stops before the GL calls).
+void BM_BuildSpriteBatch(benchmark::State& state) {
+  Engine engine;
+  auto& system = engine.AddSystem<RenderSystem>(nullptr);
+  auto atlas = Atlas();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> x(-64, 64), y(-36, 36), angle(0, 360);
+  const int count = static_cast<int>(state.range(0));
+  std::vector<SpriteRenderer*> sprites;
+  for (int i = 0; i < count; ++i) {
+    Node* n = Node::Create("Sprite");
+    n->SetLocalPose({x(rng), y(rng), 0}, angle(rng));
+    auto* s = n->AddComponent<SpriteRenderer>();
+    s->SetTexture(atlas);
+    s->size = {2.4f, 2.4f};
+    s->sortingOrder = i % 4;
+    sprites.push_back(s);
+  }
+  DrawList list;
+  for (auto _ : state) {
+    list.Clear();
+    for (SpriteRenderer* s : sprites) s->Draw(list, Mat4::FromAffine(s->node()->worldMatrix()));
+    list.End();
+    benchmark::DoNotOptimize(list.vertices().data());
+  }
+  (void)system;
+}
+BENCHMARK(BM_BuildSpriteBatch)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace apsis::engine

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/render/graphics.hpp"
+
 namespace apsis::engine::testing {
 
 void RenderTest::SetUpTestSuite() {
@@ -27,6 +29,10 @@ void RenderTest::SetUp() {
   camera.position = {0, 0, -10};
   camera.pixelWidth = camera.pixelHeight = 200;
   target = RenderTarget::Create(200, 200);
+}
+
+void RenderTest::TearDown() {
+  if (window) EXPECT_EQ(Graphics::TakeError(), 0u) << "a GL call failed during the test";
 }
 
 Image RenderTest::Render(DrawList& list, Color clear) {

@@ -20,6 +20,7 @@ class RenderTest : public ::testing::Test {
   static void SetUpTestSuite();
   static void TearDownTestSuite();
   void SetUp() override;
+  void TearDown() override;
 
   // Draws the list into the target and reads it back (RGB).
   Image Render(DrawList& list, Color clear = {0, 0, 0, 1});

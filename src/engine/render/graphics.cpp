@@ -13,6 +13,8 @@ void Graphics::ContextCreated() {
 
 void Graphics::ContextDestroyed() { live_ = false; }
 
+uint32_t Graphics::TakeError() { return HasGpu() ? glGetError() : 0; }
+
 void Graphics::Finish() {
   if (HasGpu()) glFinish();
 }

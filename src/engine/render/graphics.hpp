@@ -18,6 +18,8 @@ class Graphics {
 
   // Waits until the GPU has finished all drawing (benchmarks, read-back timing).
   static void Finish();
+  // The oldest GL error not yet read (0 for none), for tests.
+  static uint32_t TakeError();
 
   // Draw calls issued since the last reset (for tests and benchmarks).
   static uint32_t drawCalls;
