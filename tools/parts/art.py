@@ -8,7 +8,7 @@ import math
 import struct
 import zlib
 
-PPU = 64  # pixels per grid unit: crisp at twice the build scene's normal zoom
+PPU = 128  # pixels per grid unit: crisp at twice the build scene's normal zoom and at close flight zoom
 
 
 def clamp01(v):
@@ -193,11 +193,10 @@ def tank_cap(w, skin):
         if t < 0.09 or 0.82 < t < 0.9:
             c = mul(c, 0.55)
         # rivets along the band
-        px = x * PPU
         if 0.35 < t < 0.65:
-            rx = (px % 16) - 8
+            rx = ((x % 0.25) - 0.125) * PPU
             ry = (t - 0.5) * hu * PPU
-            if rx * rx + ry * ry < 5:
+            if rx * rx + ry * ry < (0.035 * PPU) ** 2:
                 c = add(mul(c, 1.1), 0.12)
         return c
 
@@ -250,7 +249,7 @@ def engine_piece(name, mount, height, nozzle, bell_start, colour_body=DARK_STEEL
             return c
         t = y / bell_start
         c = mix((0.52, 0.36, 0.28), colour_bell, clamp01(t * 1.5))  # heat tint near the exit
-        if int(y * PPU) % 10 == 0 and y > 0.1:
+        if (y % 0.16) < 1.2 / PPU and y > 0.1:
             c = mul(c, 0.88)  # cooling tube bands
         if y < 0.05:
             c = mul(c, 0.45)
@@ -304,7 +303,7 @@ def capsule_piece():
                 c = mul(c, 0.7)
             return c
         c = (0.86, 0.87, 0.88)
-        if int((y - 0.18) * PPU) % 22 == 0:
+        if ((y - 0.18) % 0.34) < 1.4 / PPU:
             c = mul(c, 0.8)  # panel seams
         # window
         wx, wy = x + 0.25, y - 1.45

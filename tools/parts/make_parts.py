@@ -48,21 +48,21 @@ def build_atlases(write):
             print("wrote", os.path.relpath(path, ROOT))
 
     for skin in art.SKINS:
-        a = art.Atlas(512, 512)
+        a = art.Atlas(1024, 1024)
         for w in WIDTHS:
             a.add(art.tank_body(w, skin))
             a.add(art.tank_cap(w, skin))
         a.add(art.swatch_piece("swatch", art.SKINS[skin]["base"]))
         finish("tanks_" + skin, a)
 
-    a = art.Atlas(1024, 512)
+    a = art.Atlas(2048, 1024)
     a.add(art.booster_piece())
     a.add(art.engine_piece("titan", 6, 4, 5, 2.4))
     a.add(art.engine_piece("kestrel", 4, 3, 3, 1.75))
     a.add(art.engine_piece("spark", 2, 2, 1.6, 1.15, colour_body=(0.42, 0.40, 0.36)))
     finish("engines", a)
 
-    a = art.Atlas(1024, 512)
+    a = art.Atlas(2048, 1024)
     a.add(art.beam_piece())
     a.add(art.capsule_piece())
     a.add(art.nose_piece("nose4", 4, 3))
@@ -83,7 +83,7 @@ def build_atlases(write):
     finish("white", a)  # plain panels and backgrounds, tinted
 
     for skin in ("white", "black"):
-        a = art.Atlas(1024, 1024)
+        a = art.Atlas(2048, 2048)
         for w in reversed(WIDTHS):
             a.add(art.fairing_nose_piece(w, skin))
         for w in reversed(WIDTHS):
