@@ -96,30 +96,35 @@ TEST(PhysicsWorld, ForcesAccumulateUntilTheNextStep) {
 }
 
 TEST(PhysicsWorld, ImpactReportsRelativeVelocityBeforeTheSolver) {
-  World w;
-  PhysicsBody* box = w.DynamicBox({0, 0.6f});
-  box->SetVelocity({0, -6});
-  w.world.Step(kDt);
-  int begins = 0;
-  for (const ContactEvent& e : w.world.Events()) {
-    if (e.kind != ContactEvent::Kind::Begin) continue;
-    ++begins;
-    bool boxIsB = w.world.FindShape(e.shapeB)->GetBody() == box;
-    Vec2 rel = boxIsB ? e.relativeVelocity : -e.relativeVelocity;  // box − ground
-    EXPECT_NEAR(rel.y, -6.0f, 0.01f);
-    Vec2 normalToBox = boxIsB ? e.normal : -e.normal;
-    EXPECT_NEAR(normalToBox.y, 1.0f, 1e-4f);
-    EXPECT_NEAR(e.points[0].y, 0.0f, 0.15f);
-  }
-  EXPECT_EQ(begins, 1);
-  EXPECT_GT(box->GetVelocity().y, -1.0f);  // the solver did stop it
+  // Fast impacts too: they are caught by sub-steps and Box2D's time of impact.
+  for (float speed : {6.0f, 300.0f, 2500.0f}) {
+    SCOPED_TRACE(speed);
+    World w;
+    PhysicsBody* box = w.DynamicBox({0, 0.55f + speed * kDt * 0.5f});  // lands mid-step
+    box->SetVelocity({0, -speed});
+    w.world.Step(kDt);
+    int begins = 0;
+    for (const ContactEvent& e : w.world.Events()) {
+      if (e.kind != ContactEvent::Kind::Begin) continue;
+      ++begins;
+      bool boxIsB = w.world.FindShape(e.shapeB)->GetBody() == box;
+      Vec2 rel = boxIsB ? e.relativeVelocity : -e.relativeVelocity;  // box − ground
+      EXPECT_NEAR(rel.y, -speed, speed * 1e-3f);
+      Vec2 normalToBox = boxIsB ? e.normal : -e.normal;
+      EXPECT_NEAR(normalToBox.y, 1.0f, 1e-4f);
+      EXPECT_NEAR(e.points[0].y, 0.0f, 0.15f);
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_GT(box->GetVelocity().y, -1.0f);  // the solver did stop it
+    EXPECT_NEAR(box->GetPosition().y, 0.5f, 0.05f);
 
-  // Afterwards one stay per step for the touching pair, whatever the sub-steps.
-  for (int step = 0; step < 3; ++step) {
-    w.StepWithGravity(box, 1);
-    int stays = 0;
-    for (const ContactEvent& e : w.world.Events()) stays += e.kind == ContactEvent::Kind::Stay;
-    EXPECT_EQ(stays, 1);
+    // Afterwards one stay per step for the touching pair, whatever the sub-steps.
+    for (int step = 0; step < 3; ++step) {
+      w.StepWithGravity(box, 1);
+      int stays = 0;
+      for (const ContactEvent& e : w.world.Events()) stays += e.kind == ContactEvent::Kind::Stay;
+      EXPECT_EQ(stays, 1);
+    }
   }
 }
 
