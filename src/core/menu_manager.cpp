@@ -148,15 +148,16 @@ void MenuManager::ScheduleWarningAction(bool confirm) {
   Invoke("warningAction", delay, [this, confirm] { confirm ? ConfirmAction() : CancelAction(); });
 }
 
+// The callback runs from a local copy: it may show a new warning, which replaces the stored one.
 void MenuManager::ConfirmAction() {
   const unsigned serial = warningSerial_;
-  if (onConfirm_) onConfirm_();
+  if (EmptyDelegate action = onConfirm_) action();
   if (serial == warningSerial_) CloseWarning();
 }
 
 void MenuManager::CancelAction() {
   const unsigned serial = warningSerial_;
-  if (onCancel_) onCancel_();
+  if (EmptyDelegate action = onCancel_) action();
   if (serial == warningSerial_) CloseWarning();
 }
 
