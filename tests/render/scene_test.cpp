@@ -185,6 +185,10 @@ TEST_F(SceneRenderTest, PostProcessingCameraAndOffscreenCameraRender) {
   Image small = off->targetTexture->ReadPixels(3);
   ASSERT_EQ(small.width, 32);
   ExpectPixel(small, 16, 8, 255, 255, 255);
+  // The main camera alone, at another size: the sprite fills the middle 40% (4 of 10 units).
+  Image seen = system->CaptureCamera(*camera, 50, 100);
+  ExpectPixel(seen, 25, 50, 255, 255, 255);
+  ExpectPixel(seen, 25, 25, 0, 0, 0);
   EXPECT_EQ(Camera::Main(), camera);
 }
 

@@ -108,8 +108,8 @@ class Input {
   std::string text_;
   Vec2 scroll_;
   Vec2 mouse_;
-  int screenWidth_ = 1;
-  int screenHeight_ = 1;
+  int screenWidth_ = 720;  // the headless screen until a window says otherwise (as Screen)
+  int screenHeight_ = 1280;
   float pointScaleX_ = 1;
   float pointScaleY_ = 1;
   bool quit_ = false;

@@ -218,6 +218,12 @@ void RenderSystem::Render(Engine& engine) {
   }
 }
 
+Image RenderSystem::CaptureCamera(Camera& camera, int width, int height) {
+  auto target = RenderTarget::Create(width, height);
+  RenderCamera(camera, target.get());
+  return target->ReadPixels(3);
+}
+
 Image RenderSystem::Capture(Engine& engine, int width, int height, bool ui) {
   const int savedW = Screen::width(), savedH = Screen::height();
   Screen::SetSize(width, height);  // cameras and canvases see the picture's size

@@ -36,6 +36,8 @@ class RenderSystem : public EngineSystem {
   void RenderCamera(Camera& camera, RenderTarget* target);
   // What the cameras (and, with ui, the canvases) show, as a width x height RGB picture.
   Image Capture(Engine& engine, int width, int height, bool ui = true);
+  // What one camera sees, as a width x height RGB picture (its post-processing included).
+  Image CaptureCamera(Camera& camera, int width, int height);
 
   // Draw calls of the last frame.
   uint32_t drawCalls() const { return drawCalls_; }
