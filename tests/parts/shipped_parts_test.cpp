@@ -169,3 +169,28 @@ TEST(PartValidation, PicksDefinitionFilesAndChecksThemBesideTheirFolder) {
 
 }  // namespace
 }  // namespace apsis
+
+namespace apsis {
+namespace {
+
+// The generator writes drag faces by the authoring rule; a mismatch means a face points the wrong way.
+TEST(ShippedParts, EdgeDragFacesFollowTheAuthoringRule) {
+  for (const auto& file : engine::files::ListFiles(engine::files::DataDir() / "Parts")) {
+    auto part = LoadPartData(file, nullptr);
+    ASSERT_TRUE(part) << file;
+    PartData rebuilt = *part;
+    rebuilt.TransferSurfaces();
+    for (const auto& face : part->dragSurfaces) {
+      if (face.surfaceId < 0) continue;
+      const auto& want = rebuilt.dragSurfaces[face.surfaceId];
+      ASSERT_EQ(want.surfaceId, face.surfaceId);
+      EXPECT_NEAR(face.angleRad, want.angleRad, 1e-5) << part->name << " face " << face.surfaceId;
+      EXPECT_NEAR(face.size, want.size, 1e-5) << part->name << " face " << face.surfaceId;
+    }
+    EXPECT_GT(part->mass, 0) << part->name;
+    EXPECT_EQ(part->GetDescriptionRaw().rfind("质量: ", 0), 0u) << part->name;
+  }
+}
+
+}  // namespace
+}  // namespace apsis
