@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/component_types.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
@@ -31,6 +32,7 @@ inline std::shared_ptr<PlacedPart> Place(const PartData& d, Vector2 at, Orientat
 // Points the data folder at the fixtures for the life of a test.
 struct FixtureData {
   FixtureData() {
+    app::RegisterComponentTypes();
     engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/build");
     engine::Template::ClearCache();
   }
