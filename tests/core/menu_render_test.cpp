@@ -69,7 +69,7 @@ TEST_F(MenuRenderTest, WarningWindowShowsItsButtonsOverTheBackdrop) {
 }
 
 TEST_F(MenuRenderTest, MessageLineShowsThenFadesAway) {
-  MenuManager::ShowMsg("Not enough fuel", 1.f, true);
+  MenuManager::ShowMsg("燃料不足 Not enough fuel", 1.f, true);
   eng.Frame(kFrame);
   const engine::Image shown = Capture("menu_message");
   const int y = static_cast<int>(menu->msgText->node()->worldPosition().y);  // laid out for the capture
