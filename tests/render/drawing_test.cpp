@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/files.hpp"
+#include "engine/log.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/line_geometry.hpp"
 #include "engine/render/material.hpp"
@@ -354,6 +356,37 @@ TEST_F(RenderTest, ReadBackOfABrokenShaderIsMagentaNotACrash) {
   list.End();
   Image out = Render(list);
   ExpectPixel(out, 100, 100, 255, 0, 255);
+}
+
+}  // namespace
+}  // namespace apsis::engine::testing
+
+namespace apsis::engine::testing {
+namespace {
+
+TEST_F(RenderTest, EveryShippedShaderCompilesAndLinks) {
+  std::vector<std::string> errors;
+  SetLogSink([&](LogLevel level, const std::string& line) {
+    if (level == LogLevel::Error) errors.push_back(line);
+  });
+  int count = 0;
+  for (const auto& file : files::ListFiles(files::DataDir() / "Shaders")) {
+    if (file.extension() != ".frag") continue;
+    auto material = Material::Create(file.stem().string());
+    ASSERT_NE(material, nullptr) << file;
+    DrawList list;
+    DrawState st;
+    st.material = material.get();
+    list.Begin(st);
+    SpriteShape s;
+    BuildSprite(list, s, Mat4{});
+    list.End();
+    Render(list);
+    ++count;
+  }
+  SetLogSink(nullptr);
+  EXPECT_GE(count, 7);
+  for (const auto& e : errors) ADD_FAILURE() << e;
 }
 
 }  // namespace
