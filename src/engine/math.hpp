@@ -2,15 +2,22 @@
 // Single-precision vectors and the 2D affine transform of scene objects. World positions stay near a
 // floating origin, so float is enough here; orbital code uses Double3 instead.
 #include <cmath>
+#include <type_traits>
 
 namespace apsis::engine {
 
 using Real = float;
 
+// Scene vectors are often filled from double-precision orbital values; taking any number keeps
+// {x, y, z} braces working without a cast at every call.
+template <typename T>
+concept Number = std::is_arithmetic_v<T>;
+
 struct Vec2 {
   Real x = 0, y = 0;
   constexpr Vec2() = default;
-  constexpr Vec2(Real x_, Real y_) : x(x_), y(y_) {}
+  template <Number A, Number B>
+  constexpr Vec2(A x_, B y_) : x(static_cast<Real>(x_)), y(static_cast<Real>(y_)) {}
   constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
   constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
   constexpr Vec2 operator-() const { return {-x, -y}; }
@@ -30,8 +37,11 @@ constexpr Real Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 struct Vec3 {
   Real x = 0, y = 0, z = 0;
   constexpr Vec3() = default;
-  constexpr Vec3(Real x_, Real y_, Real z_ = 0) : x(x_), y(y_), z(z_) {}
-  constexpr Vec3(Vec2 v, Real z_ = 0) : x(v.x), y(v.y), z(z_) {}
+  template <Number A, Number B, Number C = Real>
+  constexpr Vec3(A x_, B y_, C z_ = 0)
+      : x(static_cast<Real>(x_)), y(static_cast<Real>(y_)), z(static_cast<Real>(z_)) {}
+  template <Number C = Real>
+  constexpr Vec3(Vec2 v, C z_ = 0) : x(v.x), y(v.y), z(static_cast<Real>(z_)) {}
   constexpr Vec2 xy() const { return {x, y}; }
   constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
   constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
