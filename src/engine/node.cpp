@@ -18,7 +18,6 @@ Node* Node::Create(std::string name, Node* parent) {
   Node* n = owned.get();
   n->parent_ = parent;
   if (parent) {
-    n->layer_ = 0;
     n->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(owned));
   } else {
