@@ -41,6 +41,7 @@ TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
   EXPECT_EQ(Texture::Load("Missing"), nullptr);
   EXPECT_EQ(Texture::Load("Broken"), nullptr);
   EXPECT_EQ(Texture::Load("../Textures/Photo"), nullptr);
+  EXPECT_EQ(Texture::Load(dir.string() + "/Textures/Photo"), nullptr) << "absolute paths stay out";
   files::SetDataDir(savedData);
 
   DrawList list;

@@ -1,4 +1,5 @@
 #include "engine/audio/music.hpp"
+#include "engine/render/asset_name.hpp"
 
 #include <SDL2/SDL_mixer.h>
 
@@ -20,7 +21,7 @@ float musicVolume = 1;
 bool Music::Play(std::string_view name, bool loop, int fadeInMs) {
   if (!Audio::available()) return false;
   std::string key(name);
-  if (key.empty() || key.find("..") != std::string::npos) {
+  if (!IsSafeAssetName(key)) {
     LogError("Bad music name \"{}\"", key);
     return false;
   }

@@ -1,4 +1,5 @@
 #include "engine/render/shader.hpp"
+#include "engine/render/asset_name.hpp"
 
 #include <epoxy/gl.h>
 
@@ -110,7 +111,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   auto& cache = Cache();
   std::string key(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (key.empty() || key.find("..") != std::string::npos || key.find('/') != std::string::npos) {
+  if (!IsSafeAssetName(key) || key.find('/') != std::string::npos) {
     LogError("Bad shader name \"{}\"", key);
     return nullptr;
   }

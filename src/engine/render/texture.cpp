@@ -1,4 +1,5 @@
 #include "engine/render/texture.hpp"
+#include "engine/render/asset_name.hpp"
 
 #include <epoxy/gl.h>
 
@@ -21,7 +22,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view name) {
   auto& cache = Cache();
   std::string key(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (key.empty() || key.find("..") != std::string::npos) {
+  if (!IsSafeAssetName(key)) {
     LogError("Bad texture name \"{}\"", key);
     return nullptr;
   }

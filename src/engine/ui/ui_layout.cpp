@@ -1,4 +1,5 @@
 #include "engine/ui/ui_layout.hpp"
+#include "engine/render/asset_name.hpp"
 
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -196,7 +197,7 @@ Node* BuildUILayout(std::string_view text, std::string_view source, Node* parent
 
 Node* LoadUILayout(std::string_view name, Node* parent) {
   const std::string key(name);
-  if (key.empty() || key.find("..") != std::string::npos) {
+  if (!IsSafeAssetName(key)) {
     LogError("Bad UI layout name \"{}\"", key);
     return nullptr;
   }
