@@ -23,7 +23,7 @@ void HoldingPart::Turn(void (Orientation::*change)()) {
   Vector2 iconPos = part->position;
   if (oldIcon) {
     auto w = oldIcon->worldPosition();
-    iconPos = {float(w.x), float(w.y)};
+    iconPos = {w.x, w.y};
   }
   const Vector2 pivot = iconPos + def.centerOfRotation * part->orientation;
   const Vector2 d = holdingOffset + def.centerOfRotation * part->orientation;
@@ -32,7 +32,7 @@ void HoldingPart::Turn(void (Orientation::*change)()) {
   if (!oldIcon) return;
 
   engine::Node* parent = oldIcon->parent();
-  const double z = oldIcon->worldPosition().z;
+  const float z = oldIcon->worldPosition().z;
   oldIcon->engine().DestroyImmediate(oldIcon);
   engine::Node* icon = PartIcon::LoadIcon(def, part->orientation, part->skinId, {part->position.x, part->position.y, 0},
                                           {1, 1, 1}, parent, kSortingOffset, Color{}, false);

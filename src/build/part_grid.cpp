@@ -96,7 +96,7 @@ std::optional<HoldingPart> PartGrid::TryTakePart(Vector2 mousePos, bool remove) 
   Vector2 origin;
   if (node()) {
     auto w = node()->worldPosition();
-    origin = {float(w.x), float(w.y)};
+    origin = {w.x, w.y};
   }
   const Vector2 local = mousePos - origin;
   PartPtr part = PointCastParts(local, parts);
