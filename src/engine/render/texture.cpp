@@ -48,6 +48,10 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
     LogError("Cannot read image {}", path.string());
     return nullptr;
   }
+  if (w > kMaxTextureSize || h > kMaxTextureSize) {
+    LogError("Image {} is {}x{}; textures may be at most {} pixels wide and high", path.string(), w, h, kMaxTextureSize);
+    return nullptr;
+  }
   std::shared_ptr<Texture> texture(new Texture());
   texture->name_ = path.stem().string();
   texture->source_ = path;

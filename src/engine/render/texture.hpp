@@ -16,6 +16,9 @@ enum class TextureWrap { Clamp, Repeat };
 
 class Texture {
  public:
+  // Larger pictures are refused: they cost too much memory and many devices cannot hold them.
+  static constexpr int kMaxTextureSize = 8192;
+
   // A shipped texture by asset name: the path under data/Textures without extension (".png" or
   // ".jpg"). Cached for the run; a missing file gives null and a logged line.
   static std::shared_ptr<Texture> Load(std::string_view name);
