@@ -11,6 +11,9 @@
 #include "engine/render/text_geometry.hpp"
 #include "engine/ui/ui_layout.hpp"
 
+// fontconfig keeps a few one-time allocations for the whole run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace apsis::engine;
   std::string_view text(reinterpret_cast<const char*>(data), size);
