@@ -1,7 +1,5 @@
 #include "engine/render/render_system.hpp"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -205,17 +203,7 @@ void RenderSystem::DrawAll(Engine&, int width, int height, RenderTarget* target,
 
 void RenderSystem::Render(Engine& engine) {
   DrawAll(engine, Screen::width(), Screen::height(), nullptr, true);
-  if (window_ && Graphics::HasGpu() && presentWindow) {
-    window_->Present();
-    // Frame pacing towards the target rate when the display does not pace us.
-    const int fps = Screen::targetFrameRate();
-    if (fps > 0) {
-      const uint64_t frameMs = 1000 / static_cast<uint64_t>(fps);
-      const uint64_t now = SDL_GetTicks64();
-      if (lastPresent_ && now - lastPresent_ < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - (now - lastPresent_)));
-      lastPresent_ = SDL_GetTicks64();
-    }
-  }
+  if (window_ && Graphics::HasGpu() && presentWindow) window_->Present();  // the loop paces the frames
 }
 
 Image RenderSystem::CaptureCamera(Camera& camera, int width, int height) {

@@ -57,7 +57,6 @@ class RenderSystem : public EngineSystem {
   std::vector<Canvas*> canvases_;
   std::shared_ptr<RenderTarget> postTarget_;
   uint32_t drawCalls_ = 0;
-  uint64_t lastPresent_ = 0;
 };
 
 }  // namespace apsis::engine

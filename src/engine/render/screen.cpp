@@ -1,5 +1,6 @@
 #include "engine/render/screen.hpp"
 
+#include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/window.hpp"
 
@@ -13,6 +14,15 @@ void Screen::SetSize(int width, int height) {
     const Window* w = Window::Main();
     input.SetScreen(width_, height_, w ? w->PixelScaleX() : 1, w ? w->PixelScaleY() : 1);
   }
+}
+
+int Screen::targetFrameRate() {
+  const Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->targetFrameRate() : 60;
+}
+
+void Screen::SetTargetFrameRate(int fps) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->SetTargetFrameRate(fps);
 }
 
 void Screen::SetKeepAwake(bool keepAwake) {

@@ -11,9 +11,10 @@ class Screen {
   static int height() { return height_; }
   static void SetSize(int width, int height);
 
-  // Frames per second the loop aims at (30 or 60); 0 means as fast as the display allows.
-  static int targetFrameRate() { return targetFrameRate_; }
-  static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps < 0 ? 0 : fps; }
+  // Frames per second the loop aims at (30 or 60); 0 means as fast as the display allows. The
+  // current engine's loop keeps it (Engine::targetFrameRate).
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
 
   static void SetKeepAwake(bool keepAwake);
   static bool keepAwake() { return keepAwake_; }
@@ -25,7 +26,6 @@ class Screen {
  private:
   static inline int width_ = 720;
   static inline int height_ = 1280;
-  static inline int targetFrameRate_ = 60;
   static inline bool keepAwake_ = false;
   static inline ScreenOrientation orientation_ = ScreenOrientation::Portrait;
 };
