@@ -1,0 +1,91 @@
+// Text blocks sit around their origin by anchor and align their lines inside the block; broken
+// UTF-8 never runs past the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/font.hpp"
+#include "engine/render/text_geometry.hpp"
+
+namespace apsis::engine {
+namespace {
+
+struct Box {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+Box Extent(const DrawList& list, size_t first = 0, size_t last = ~size_t{0}) {
+  Box b;
+  const auto& v = list.vertices();
+  for (size_t i = first; i < std::min(last, v.size()); ++i) {
+    b.x0 = std::min(b.x0, v[i].position.x);
+    b.x1 = std::max(b.x1, v[i].position.x);
+    b.y0 = std::min(b.y0, v[i].position.y);
+    b.y1 = std::max(b.y1, v[i].position.y);
+  }
+  return b;
+}
+
+TEST(TextLayout, AnchorsPlaceTheBlockAndAlignmentPlacesTheLines) {
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  const std::string text = "Wide first line\nshort";
+  struct Case {
+    TextAnchor anchor;
+    float fx, fy;  // expected block corner: fraction of the size left of / below the origin
+  } cases[] = {{TextAnchor::UpperLeft, 0, 1}, {TextAnchor::MiddleCenter, 0.5f, 0.5f}, {TextAnchor::LowerRight, 1, 0}};
+  for (const Case& c : cases) {
+    TextStyle style;
+    style.size = 2;
+    style.anchor = c.anchor;
+    DrawList list;
+    list.Begin({});
+    const Vec2 size = BuildText(list, *font, text, style, Mat4{});
+    list.End();
+    const Box b = Extent(list);
+    // Glyph cells fill the block's width exactly and lie within its height.
+    EXPECT_NEAR(b.x0, -c.fx * size.x, 0.15f) << static_cast<int>(c.anchor);
+    EXPECT_NEAR(b.x1, (1 - c.fx) * size.x, 0.35f);
+    EXPECT_GE(b.y0, -c.fy * size.y - 0.05f);
+    EXPECT_LE(b.y1, (1 - c.fy) * size.y + 0.05f);
+  }
+  // Right alignment: the short second line ends where the long first line ends.
+  TextStyle right;
+  right.size = 2;
+  right.anchor = TextAnchor::UpperLeft;
+  right.alignment = TextAlignment::Right;
+  DrawList list;
+  list.Begin({});
+  BuildText(list, *font, "Wide first line", right, Mat4{});
+  const size_t firstLine = list.vertices().size();
+  list.End();
+  DrawList both;
+  both.Begin({});
+  const Vec2 size = BuildText(both, *font, "Wide first line\nshort", right, Mat4{});
+  both.End();
+  const Box second = Extent(both, firstLine);
+  EXPECT_NEAR(second.x1, size.x, 0.35f);
+  EXPECT_GT(second.x0, size.x * 0.4f);
+  EXPECT_GT(size.y, 2 * 2.0f) << "two lines of an em each, plus spacing";
+}
+
+TEST(TextLayout, BrokenUtf8DecodesToReplacementsWithinBounds) {
+  const std::string bad = std::string("a\xE7\x81") + "\xFF" + "\xC3";  // cut sequence, stray byte, cut at end
+  std::vector<char32_t> out;
+  for (size_t pos = 0; pos < bad.size();) {
+    const size_t before = pos;
+    out.push_back(NextCodePoint(bad, &pos));
+    ASSERT_GT(pos, before);
+    ASSERT_LE(pos, bad.size());
+  }
+  EXPECT_EQ(out.front(), U'a');
+  EXPECT_EQ(std::count(out.begin(), out.end(), char32_t{0xFFFD}), static_cast<long>(out.size()) - 1);
+  size_t pos = 0;
+  EXPECT_EQ(NextCodePoint("\xE7\x81\xAB", &pos), U'\u706B');  // 火
+  EXPECT_EQ(pos, 3u);
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  EXPECT_GT(MeasureText(*font, bad, TextStyle{}).x, 0);
+}
+
+}  // namespace
+}  // namespace apsis::engine
