@@ -32,7 +32,9 @@ void RenderTest::SetUp() {
 }
 
 void RenderTest::TearDown() {
-  if (window) EXPECT_EQ(Graphics::TakeError(), 0u) << "a GL call failed during the test";
+  if (window) {
+    EXPECT_EQ(Graphics::TakeError(), 0u) << "a GL call failed during the test";
+  }
 }
 
 Image RenderTest::Render(DrawList& list, Color clear) {
