@@ -90,6 +90,19 @@ TEST_F(InputTest, TapWithinOneFrameShowsBeganThenEndedInTheNextFrame) {
   EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST_F(InputTest, SameFingerNumberOnTwoDevicesIsTwoTouches) {
+  input.BeginFrame();
+  for (SDL_TouchID device : {1, 2}) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = 0;
+    e.tfinger.x = 0.1f * static_cast<float>(device);
+    input.HandleEvent(e);
+  }
+  EXPECT_EQ(input.touchCount(), 2);
+}
+
 TEST_F(InputTest, SixthFingerIsIgnoredAndUnknownFingersDoNothing) {
   input.BeginFrame();
   for (int i = 0; i < 6; ++i) Down(100 + i, 0.1f * i, 0.5f);

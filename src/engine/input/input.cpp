@@ -67,14 +67,16 @@ Touch* Input::FindTouch(int slot) {
   return nullptr;
 }
 
-int Input::FindSlot(int64_t sdlFinger, bool mouse) const {
+int Input::FindSlot(int64_t device, int64_t sdlFinger, bool mouse) const {
   for (int i = 0; i < kMaxTouches; ++i)
-    if (slots_[i].used && slots_[i].mouse == mouse && (mouse || slots_[i].sdlFinger == sdlFinger)) return i;
+    if (slots_[i].used && slots_[i].mouse == mouse &&
+        (mouse || (slots_[i].sdlFinger == sdlFinger && slots_[i].sdlDevice == device)))
+      return i;
   return -1;
 }
 
-void Input::Begin(int64_t sdlFinger, bool mouse, Vec2 pos) {
-  if (FindSlot(sdlFinger, mouse) >= 0) return;
+void Input::Begin(int64_t device, int64_t sdlFinger, bool mouse, Vec2 pos) {
+  if (FindSlot(device, sdlFinger, mouse) >= 0) return;
   int slot = -1;
   if (mouse) {
     if (!slots_[0].used) slot = 0;
@@ -86,6 +88,7 @@ void Input::Begin(int64_t sdlFinger, bool mouse, Vec2 pos) {
   Slot& s = slots_[slot];
   s = Slot{};
   s.used = true;
+  s.sdlDevice = device;
   s.sdlFinger = sdlFinger;
   s.mouse = mouse;
   s.lastPosition = pos;
@@ -139,33 +142,33 @@ Vec2 Input::MouseToPixels(int x, int y) const {
 void Input::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_FINGERDOWN:
-      Begin(static_cast<int64_t>(e.tfinger.fingerId), false, FingerToPixels(e.tfinger.x, e.tfinger.y));
+      Begin(e.tfinger.touchId, e.tfinger.fingerId, false, FingerToPixels(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION: {
-      const int slot = FindSlot(static_cast<int64_t>(e.tfinger.fingerId), false);
+      const int slot = FindSlot(e.tfinger.touchId, e.tfinger.fingerId, false);
       if (slot >= 0) Move(slot, FingerToPixels(e.tfinger.x, e.tfinger.y));
       break;
     }
     case SDL_FINGERUP: {
-      const int slot = FindSlot(static_cast<int64_t>(e.tfinger.fingerId), false);
+      const int slot = FindSlot(e.tfinger.touchId, e.tfinger.fingerId, false);
       if (slot >= 0) End(slot, FingerToPixels(e.tfinger.x, e.tfinger.y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;  // already seen as a finger
       mouse_ = MouseToPixels(e.button.x, e.button.y);
-      if (e.button.button == SDL_BUTTON_LEFT) Begin(0, true, mouse_);
+      if (e.button.button == SDL_BUTTON_LEFT) Begin(0, 0, true, mouse_);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = MouseToPixels(e.motion.x, e.motion.y);
-      if (int slot = FindSlot(0, true); slot >= 0) Move(slot, mouse_);
+      if (int slot = FindSlot(0, 0, true); slot >= 0) Move(slot, mouse_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = MouseToPixels(e.button.x, e.button.y);
       if (e.button.button == SDL_BUTTON_LEFT)
-        if (int slot = FindSlot(0, true); slot >= 0) End(slot, mouse_);
+        if (int slot = FindSlot(0, 0, true); slot >= 0) End(slot, mouse_);
       break;
     case SDL_MOUSEWHEEL: {
       const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;

@@ -80,6 +80,7 @@ class Input {
  private:
   struct Slot {
     bool used = false;
+    int64_t sdlDevice = 0;  // fingers are numbered per touch device
     int64_t sdlFinger = 0;
     bool mouse = false;
     bool endPending = false;
@@ -87,8 +88,8 @@ class Input {
     Vec2 lastPosition;
   };
   Touch* FindTouch(int slot);
-  int FindSlot(int64_t sdlFinger, bool mouse) const;
-  void Begin(int64_t sdlFinger, bool mouse, Vec2 pos);
+  int FindSlot(int64_t device, int64_t sdlFinger, bool mouse) const;
+  void Begin(int64_t device, int64_t sdlFinger, bool mouse, Vec2 pos);
   void Move(int slot, Vec2 pos);
   void End(int slot, Vec2 pos);
   Vec2 FingerToPixels(float x, float y) const;
