@@ -324,6 +324,7 @@ TEST_F(RenderTest, LayersAndOrdersDecideWhatIsOnTopAndRunsBatch) {
 TEST_F(RenderTest, PartShaderLightsTheMainTextureWithTheShade) {
   auto part = Material::Create("part");
   ASSERT_NE(part, nullptr);
+  part->SetFloat("_Intensity", 2);
   auto solid = [](uint8_t r, uint8_t g, uint8_t b) { return Texture::FromImage(Image{1, 1, 4, {r, g, b, 255}}); };
   auto red = solid(255, 0, 0), dark = solid(64, 64, 64), bright = solid(191, 191, 191);
   DrawList list;
@@ -342,6 +343,43 @@ TEST_F(RenderTest, PartShaderLightsTheMainTextureWithTheShade) {
   ExpectPixel(out, Px(-2.5f), Px(0), 128, 0, 0);  // grey 0.25 halves
   ExpectPixel(out, Px(2.5f), Px(0), 255, 0, 0);   // grey 0.75 brightens (clamped)
   EXPECT_EQ(renderer->lastDrawCalls(), 2u) << "different shades are different batches";
+  part->SetFloat("_Intensity", 0);  // the map view: no shading
+  out = Render(list);
+  ExpectPixel(out, Px(-2.5f), Px(0), 255, 0, 0);
+}
+
+TEST_F(RenderTest, ColorGradingIsNeutralByDefaultAndGradesWhenSet) {
+  DrawList list;
+  SpriteShape s;
+  s.size = {10, 10};
+  s.color = {0.8f, 0.4f, 0.2f, 1};
+  list.Begin({});
+  BuildSprite(list, s, Mat4{});
+  list.End();
+  auto scene = RenderTarget::Create(200, 200);
+  scene->Bind();
+  renderer->Clear({0, 0, 0, 1});
+  renderer->Draw(list, camera.ViewProjection());
+  auto grading = Material::Create("color_grading");
+  ASSERT_NE(grading, nullptr);
+  auto graded = [&] {
+    target->Bind();
+    renderer->Blit(scene->texture().get(), grading.get());
+    return target->ReadPixels(3);
+  };
+  ExpectPixel(graded(), 100, 100, 204, 102, 51);
+  grading->SetFloat("_Saturation", 0);
+  const int grey = static_cast<int>((0.8f * 0.3f + 0.4f * 0.59f + 0.2f * 0.11f) * 255 + 0.5f);
+  ExpectPixel(graded(), 100, 100, grey, grey, grey);
+  grading->SetFloat("_Saturation", 1);
+  grading->SetFloat("_Hue", 120);  // a third of a turn: red goes to green, green to blue
+  const uint8_t* p = graded().At(100, 100);
+  EXPECT_GT(p[1], p[0]);
+  EXPECT_GT(p[1], p[2]);
+  grading->SetFloat("_Hue", 0);
+  grading->SetVector("_Multiplier", {0.5f, 1, 2, 1});
+  grading->SetFloat("_Contrast", 1);
+  ExpectPixel(graded(), 100, 100, 102, 102, 102);
 }
 
 TEST_F(RenderTest, ReadBackOfABrokenShaderIsMagentaNotACrash) {
