@@ -23,7 +23,9 @@ std::shared_ptr<Material> Material::Create(std::shared_ptr<Shader> shader) {
 }
 
 const std::shared_ptr<Material>& Material::Default() {
-  static const std::shared_ptr<Material> material = Create("sprite");
+  // Tried again while missing: a run may point the data folder at the shaders only later.
+  static std::shared_ptr<Material> material;
+  if (!material) material = Create("sprite");
   return material;
 }
 
