@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <set>
 #include <unordered_map>
 
 #include "engine/files.hpp"
@@ -118,7 +119,8 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   const auto dir = files::DataDir() / "Shaders";
   auto fragment = files::ReadText(dir / (key + ".frag"));
   if (!fragment) {
-    LogError("Missing shader \"{}\"", key);
+    static std::set<std::string> reported;  // once per name, not once per frame
+    if (reported.insert(key).second) LogError("Missing shader \"{}\"", key);
     return nullptr;
   }
   auto vertex = files::ReadText(dir / (key + ".vert"));
