@@ -5,6 +5,20 @@
 
 namespace apsis {
 
+namespace {
+
+// Ground, strata and cloud pictures repeat thousands of times round a body: they wrap, and
+// mipmaps keep them from shimmering when seen from afar.
+std::shared_ptr<engine::Texture> Tiled(std::shared_ptr<engine::Texture> texture) {
+  if (texture) {
+    texture->SetWrap(engine::TextureWrap::Repeat);
+    texture->SetFilter(engine::TextureFilter::Trilinear);
+  }
+  return texture;
+}
+
+}  // namespace
+
 engine::Vec4 Planet::ToRepeat(MyVector2 size) const {
   float around = static_cast<float>(Radius()) * 3.1415927f * 2 / size.x;
   float down = static_cast<float>(Radius()) / size.y;
@@ -19,9 +33,9 @@ std::shared_ptr<engine::Material> Planet::CreateTerrainMaterial(AssetLoader& loa
   float radius = static_cast<float>(Radius());
   material->name() = Name() + " Terrain";
   material->SetTexture("_PlanetTexture", loader.ToTexture(t.planetTexture));
-  material->SetTexture("_TextureA", loader.ToTexture(t.surfaceTextureA));
-  material->SetTexture("_TextureB", loader.ToTexture(t.surfaceTextureB));
-  material->SetTexture("_TextureTerrain", loader.ToTexture(t.terrainTexture));
+  material->SetTexture("_TextureA", Tiled(loader.ToTexture(t.surfaceTextureA)));
+  material->SetTexture("_TextureB", Tiled(loader.ToTexture(t.surfaceTextureB)));
+  material->SetTexture("_TextureTerrain", Tiled(loader.ToTexture(t.terrainTexture)));
   material->SetVector("_RepeatA", ToRepeat(t.surfaceTextureSizeA));
   material->SetVector("_RepeatB", ToRepeat(t.surfaceTextureSizeB));
   material->SetVector("_RepeatTerrain", ToRepeat(t.terrainTextureSize));
@@ -46,7 +60,7 @@ std::shared_ptr<engine::Material> Planet::CreateAtmosphereMaterial(AssetLoader& 
   if (gradient) gradient->SetWrap(engine::TextureWrap::Clamp);
   material->SetTexture("_GradientTex", gradient);
   material->SetFloat("_GradientMultiplier", static_cast<float>((Radius() + gradientHeight) / gradientHeight) - 1);
-  material->SetTexture("_CouldTex", loader.ToTexture(a.CLOUDS.cloudTexture));  // the shader spells it so
+  material->SetTexture("_CouldTex", Tiled(loader.ToTexture(a.CLOUDS.cloudTexture)));  // the shader spells it so
   material->SetFloat("_CloudStartY",
                      static_cast<float>((Radius() + a.CLOUDS.startHeight + gradientHeight) / gradientHeight) - 1);
   material->SetFloat("_CloudSizeY", static_cast<float>(Radius() + gradientHeight) / a.CLOUDS.height);
