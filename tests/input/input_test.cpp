@@ -61,6 +61,8 @@ TEST_F(InputTest, FingersTakeTheLowestFreeSlotAndGoThroughTheirPhases) {
   ExpectAt(Slot(1)->deltaPosition, 10, 0);
 
   input.BeginFrame();
+  MoveTo(77, 0.2f, 0.9f);  // reported, but where it already was
+  EXPECT_EQ(Slot(1)->phase, TouchPhase::Stationary);
   Up(1001, 0.6f, 0.25f);
   EXPECT_EQ(Slot(0)->phase, TouchPhase::Ended);
   ExpectAt(Slot(0)->position, 60, 150);

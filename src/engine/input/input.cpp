@@ -106,7 +106,8 @@ void Input::Move(int slot, Vec2 pos) {
   if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) return;
   t->position = pos;
   t->deltaPosition = pos - s.lastPosition;
-  if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+  // A motion report that ends where the frame began is no movement.
+  if (t->phase != TouchPhase::Began) t->phase = pos == s.lastPosition ? TouchPhase::Stationary : TouchPhase::Moved;
 }
 
 void Input::End(int slot, Vec2 pos) {
