@@ -245,6 +245,19 @@ TEST_F(PlanetLook, EveryBodyDrawsFromAfar) {
       EXPECT_FALSE(Magenta(px)) << f;
       EXPECT_GT(px[0] + px[1] + px[2], 60) << "lit at " << f << " of the radius";
     }
+    if (!p.terrainMaterial) continue;
+    // Close up, 100 m high, local up at the top, the ground line across the middle.
+    const double size = 1.0 / (50 << (p.data.TERRAIN_DATA.DETAIL_LEVELS.size() - 1));
+    const double from = 0.1;
+    std::vector<Mesh> near{Chunk(p, from, size, p.data.TERRAIN_DATA.DETAIL_LEVELS.back().verticeSize)};
+    const Vec3 ground = near[0].vertices[near[0].vertices.size() / 2];
+    camera.rotation = static_cast<float>(std::atan2(ground.y, ground.x) * 57.29578 - 90);
+    Image close = Draw(p, near, {ground.x, ground.y}, 100, 200, 150, 100);
+    Save(close, "near_" + p.Name());
+    camera.rotation = 0;
+    const uint8_t* px = close.At(100, 60);  // 10 m down
+    EXPECT_FALSE(Magenta(px));
+    EXPECT_GT(px[0] + px[1] + px[2], 60) << "lit ground close up";
   }
 }
 
