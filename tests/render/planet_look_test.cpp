@@ -151,6 +151,11 @@ TEST_F(PlanetLook, EveryTextureTheShippedBodiesNameShips) {
 TEST_F(PlanetLook, StartBodyGroundLayersUnderItsSky) {
   const Planet& verda = *loader.planets.Find(AssetLoader::startBodyName);
   ASSERT_TRUE(verda.terrainMaterial && verda.atmosphereMaterial);
+  // Tiles repeat thousands of times round the body; clamped, the ground would be one flat colour.
+  for (const char* tiled : {"_TextureA", "_TextureB", "_TextureTerrain"})
+    EXPECT_EQ(verda.terrainMaterial->GetTexture(tiled)->wrap(), TextureWrap::Repeat) << tiled;
+  EXPECT_EQ(verda.atmosphereMaterial->GetTexture("_CouldTex")->wrap(), TextureWrap::Repeat);
+  EXPECT_EQ(verda.atmosphereMaterial->GetTexture("_GradientTex")->wrap(), TextureWrap::Clamp);
   // The launch site: flat ground at 25 m, the view 80 m high, 6 m between vertices.
   const double size = 1.0 / (50 * 32);
   std::vector<Mesh> chunks{Chunk(verda, 0.25 - size / 2, size, 6)};
@@ -219,6 +224,17 @@ TEST_F(PlanetLook, StartBodyFromAfarSkyFadesIntoSpace) {
   const uint8_t* interior = at(0.5f * r);
   EXPECT_FALSE(Magenta(interior));
   EXPECT_GT(interior[0] + interior[1] + interior[2], 150) << "the cut-away interior shows from afar";
+  // Round a circle inside the body the picture is the same all the way: no rays from the slope
+  // shading of the ground line being smeared towards the centre.
+  int darkest = 765, brightest = 0;
+  for (int k = 0; k < 96; ++k) {
+    const double a = kTau * k / 96;
+    const float d = 0.7f * r / perPixel;
+    const uint8_t* p = out.At(200 + static_cast<int>(d * std::cos(a)), 200 + static_cast<int>(d * std::sin(a)));
+    darkest = std::min(darkest, p[0] + p[1] + p[2]);
+    brightest = std::max(brightest, p[0] + p[1] + p[2]);
+  }
+  EXPECT_LT(brightest - darkest, 45);
   // Sky: bright just above the surface, darker on the way up, black beyond.
   const uint8_t* low = at(r + 0.15f * (top - r));
   const uint8_t* mid = at(r + 0.6f * (top - r));
