@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "build/part_grid.hpp"
 #include "build/part_icon.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -76,9 +77,9 @@ void BuildSampleStack(const std::vector<std::unique_ptr<PartData>>& parts, engin
   stack->SetLocalPosition(origin);
   stack->SetLocalScale({scale, scale, 1});
   for (auto& p : placed) {
-    engine::Node* icon = PartIcon::LoadIcon(*p->partData, p->orientation, 0, {p->position.x, p->position.y, 0},
+    engine::Node* icon = PartGrid::LoadIcon(*p->partData, p->orientation, 0, {p->position.x, p->position.y, 0},
                                             {1, 1, 1}, stack, 0, Color{}, false);
-    if (icon) PartIcon::ApplySwitches(icon, *p->partData, p->interactionKeys);
+    if (icon) Utility::ApplySwitchesToIcon(icon, *p->partData, p->interactionKeys);
   }
 }
 
@@ -122,9 +123,9 @@ void Build(float aspect) {
     // True size where it fits; small parts are drawn somewhat larger so they stay readable.
     const float scale = std::min(1.6f, kIconArea / size);
     const Vector2 mid = (b.min + b.max) * 0.5f;
-    engine::Node* icon = PartIcon::LoadIcon(part, Orientation(), 0, {0, 0, 0}, {1, 1, 1}, cell, 0, Color{}, false);
+    engine::Node* icon = PartGrid::LoadIcon(part, Orientation(), 0, {0, 0, 0}, {1, 1, 1}, cell, 0, Color{}, false);
     if (icon) {
-      PartIcon::ApplySwitches(icon, part, {"pick"});
+      Utility::ApplySwitchesToIcon(icon, part, {"pick"});
       icon->SetLocalScale({scale, scale, 1});
       icon->SetLocalPosition({-mid.x * scale, 0.8f - mid.y * scale, 0});
     }

@@ -1,5 +1,6 @@
 #include "build/holding_part.hpp"
 
+#include "build/part_grid.hpp"
 #include "build/part_icon.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
@@ -34,11 +35,11 @@ void HoldingPart::Turn(void (Orientation::*change)()) {
   engine::Node* parent = oldIcon->parent();
   const float z = oldIcon->worldPosition().z;
   oldIcon->engine().DestroyImmediate(oldIcon);
-  engine::Node* icon = PartIcon::LoadIcon(def, part->orientation, part->skinId, {part->position.x, part->position.y, 0},
+  engine::Node* icon = PartGrid::LoadIcon(def, part->orientation, part->skinId, {part->position.x, part->position.y, 0},
                                           {1, 1, 1}, parent, kSortingOffset, Color{}, false);
   partIcon = icon;
   if (!icon) return;
-  PartIcon::ApplySwitches(icon, def,
+  Utility::ApplySwitchesToIcon(icon, def,
                           Utility::GetKeys(def, Utility::Location::held, part->orientation, {}, {}));
   const Vector2 origin = pivot - def.centerOfRotation * part->orientation;
   icon->SetWorldPosition({origin.x, origin.y, z});
@@ -47,7 +48,7 @@ void HoldingPart::Turn(void (Orientation::*change)()) {
 void HoldingPart::NextSkin() {
   if (isNull(this)) return;
   part->NextSkin();
-  if (auto* icon = partIcon.get()) PartIcon::ApplySkin(icon, *part->partData, part->skinId, part->orientation);
+  if (auto* icon = partIcon.get()) Utility::ApplySkin(icon, *part->partData, part->skinId, part->orientation);
 }
 
 }  // namespace apsis

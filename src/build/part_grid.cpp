@@ -305,7 +305,7 @@ void PartGrid::OnDestroy() { icons_.clear(); }
 void PartGrid::BuildIcon(const PartPtr& part, int sortingOrderAdd) {
   DestroyIcon(part.get(), true);
   if (!part->partData || !node()) return;
-  engine::Node* icon = PartIcon::LoadIcon(*part->partData, part->orientation, part->skinId,
+  engine::Node* icon = LoadIcon(*part->partData, part->orientation, part->skinId,
                                           {part->position.x, part->position.y, 0}, {1, 1, 1}, node(), sortingOrderAdd,
                                           Color{}, true);
   if (icon) icons_[part.get()] = icon;
@@ -329,7 +329,7 @@ void PartGrid::DestroyAllIcons(bool immediate) {
 
 void PartGrid::ApplySwitches(PlacedPart& part) {
   if (engine::Node* icon = IconOf(&part); icon && part.partData)
-    PartIcon::ApplySwitches(icon, *part.partData, part.interactionKeys);
+    Utility::ApplySwitchesToIcon(icon, *part.partData, part.interactionKeys);
 }
 
 void PartGrid::RefreshStats() {

@@ -12,6 +12,7 @@
 #include "build/holding_part.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/math.hpp"
 #include "parts/placed_part.hpp"
 #include "parts/placed_part_save.hpp"
 #include "parts/utility.hpp"
@@ -85,6 +86,12 @@ class PartGrid : public engine::Behaviour {
   // Moves a stored design so its box is centred on targetCenter; size receives the box's size.
   static void CenterToPositon(std::vector<PlacedPartSave>& parts, Vector2& size, Vector2 targetCenter,
                               const PartLookup& lookup);
+  // A visual copy of the part's scene template (build/part_icon.cpp); null without a usable template.
+  // The orientation replaces the root's local scale by (x, y, 1) and sets its rotation, so localScale
+  // does not survive at the root.
+  static engine::Node* LoadIcon(const PartData& partData, const Orientation& orientation, int skinId,
+                                engine::Vec3 localPosition, engine::Vec3 localScale, engine::Node* parent,
+                                int sortingOrderAdd, Color color, bool forGrid);
 
   // --- per frame ---
   void ProcessQueue();

@@ -1,11 +1,13 @@
 #include "build/part_icon.hpp"
 
+#include "build/part_grid.hpp"
+
 #include "engine/node.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/templates.hpp"
 #include "parts/parser.hpp"
 
-namespace apsis::PartIcon {
+namespace apsis {
 
 namespace {
 
@@ -36,24 +38,25 @@ Node* LoadIconSub(const TemplateNode& source, engine::Vec3 localPosition, engine
 
 }  // namespace
 
-void ApplyOrientation(Node* node, const Orientation& orientation) {
+void Utility::ApplyOrientation(Node* node, const Orientation& orientation) {
   if (!node) return;
   node->SetLocalScale({float(orientation.x), float(orientation.y), 1});
   node->SetLocalRotation(float(orientation.z));
 }
 
-Node* LoadIcon(const PartData& partData, const Orientation& orientation, int skinId, engine::Vec3 localPosition,
-               engine::Vec3 localScale, Node* parent, int sortingOrderAdd, Color color, bool) {
+Node* PartGrid::LoadIcon(const PartData& partData, const Orientation& orientation, int skinId,
+                         engine::Vec3 localPosition, engine::Vec3 localScale, Node* parent, int sortingOrderAdd,
+                         Color color, bool) {
   if (partData.sceneTemplate.empty()) return nullptr;
   const engine::Template* tmpl = engine::Template::Load(partData.sceneTemplate);
   if (!tmpl) return nullptr;
   Node* icon = LoadIconSub(tmpl->root(), localPosition, localScale, parent, sortingOrderAdd, color);
-  ApplyOrientation(icon, orientation);
-  ApplySkin(icon, partData, skinId, orientation);
+  Utility::ApplyOrientation(icon, orientation);
+  Utility::ApplySkin(icon, partData, skinId, orientation);
   return icon;
 }
 
-void ApplySwitches(Node* root, const PartData& partData, const std::vector<std::string>& keys) {
+void Utility::ApplySwitchesToIcon(Node* root, const PartData& partData, const std::vector<std::string>& keys) {
   const auto& outputs = partData.switchData.outputs;
   if (!root || outputs.empty()) return;
   const Parser::VariableKeys variables = Parser::GetVariableKeys(partData, keys);
@@ -76,7 +79,7 @@ void ApplySwitches(Node* root, const PartData& partData, const std::vector<std::
   }
 }
 
-void ApplySkin(Node* root, const PartData& partData, int skinId, const Orientation&) {
+void Utility::ApplySkin(Node* root, const PartData& partData, int skinId, const Orientation&) {
   const auto& skins = partData.skins.skins;
   if (!root || skinId < 0 || size_t(skinId) >= skins.size() || !skins[skinId]) return;
   const Skin& skin = *skins[skinId];
@@ -94,4 +97,4 @@ void ApplySkin(Node* root, const PartData& partData, int skinId, const Orientati
   }
 }
 
-}  // namespace apsis::PartIcon
+}  // namespace apsis

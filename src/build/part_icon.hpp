@@ -14,16 +14,11 @@ namespace engine {
 class Node;
 }
 
-namespace PartIcon {
-
-// Null when the definition has no usable scene template. The orientation replaces the root's local
-// scale by (x, y, 1) and sets its rotation, so localScale does not survive at the root.
-engine::Node* LoadIcon(const PartData& partData, const Orientation& orientation, int skinId,
-                       engine::Vec3 localPosition, engine::Vec3 localScale, engine::Node* parent,
-                       int sortingOrderAdd, Color color, bool forGrid);
+// Icons themselves are built by PartGrid::LoadIcon.
+namespace Utility {
 
 // Shows, hides and tints the icon's objects by the definition's switch outputs for these keys.
-void ApplySwitches(engine::Node* root, const PartData& partData, const std::vector<std::string>& keys);
+void ApplySwitchesToIcon(engine::Node* root, const PartData& partData, const std::vector<std::string>& keys);
 
 // Gives the skin's look to the objects its paths name.
 void ApplySkin(engine::Node* root, const PartData& partData, int skinId, const Orientation& orientation);
@@ -31,6 +26,6 @@ void ApplySkin(engine::Node* root, const PartData& partData, int skinId, const O
 // Sets local scale (x, y, 1) and rotation z.
 void ApplyOrientation(engine::Node* node, const Orientation& orientation);
 
-}  // namespace PartIcon
+}  // namespace Utility
 
 }  // namespace apsis

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/part_icon.hpp"
+#include "build/part_grid.hpp"
 #include "engine/node.hpp"
 #include "grid_fixture.hpp"
 
@@ -15,7 +15,7 @@ class HoldingPartTest : public ::testing::Test {
   HoldingPart Held(PartData& def) {
     def.centerOfRotation = {1, 0};
     auto part = test::Place(def, {0, 0});
-    engine::Node* icon = PartIcon::LoadIcon(def, part->orientation, 0, {0, 0, 0}, {1, 1, 1}, root, 100, Color{}, false);
+    engine::Node* icon = PartGrid::LoadIcon(def, part->orientation, 0, {0, 0, 0}, {1, 1, 1}, root, 100, Color{}, false);
     icon->SetWorldPosition({5, 5, 0});
     return HoldingPart({0, 0}, part, icon);
   }
