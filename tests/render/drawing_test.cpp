@@ -373,7 +373,8 @@ TEST_F(RenderTest, ColorGradingIsNeutralByDefaultAndGradesWhenSet) {
   ExpectPixel(graded(), 100, 100, grey, grey, grey);
   grading->SetFloat("_Saturation", 1);
   grading->SetFloat("_Hue", 120);  // a third of a turn: red goes to green, green to blue
-  const uint8_t* p = graded().At(100, 100);
+  const Image turned = graded();
+  const uint8_t* p = turned.At(100, 100);
   EXPECT_GT(p[1], p[0]);
   EXPECT_GT(p[1], p[2]);
   grading->SetFloat("_Hue", 0);
