@@ -18,7 +18,40 @@ std::string DumpJson(const Json& value, bool indented) {
   return value.dump(indented ? 4 : -1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// Copying, printing and every reader of a parsed tree recurse once per level, so text nested
+// deeper than any file of ours would overflow the stack long after parsing succeeded.
+constexpr int kMaxJsonDepth = 256;
+
+bool NestedTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+  if (NestedTooDeep(text)) {
+    if (error) *error = "nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {

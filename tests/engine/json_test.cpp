@@ -110,3 +110,25 @@ TEST(Json, NestedRecordRoundTripsInDeclarationOrder) {
   }
   std::setlocale(LC_ALL, "C");
 }
+
+// Readers, copies and printing recurse per level: a file nested absurdly deep is refused at
+// parsing instead of overflowing the stack in whatever reads it next.
+TEST(Json, NestingDeeperThanAnyFileIsRefused) {
+  auto nested = [](int levels, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  std::string err;
+  EXPECT_FALSE(ParseJson(nested(100000, "[", "]"), &err));
+  EXPECT_NE(err.find("nested"), std::string::npos) << err;
+  EXPECT_FALSE(ParseJson(nested(300, "{\"a\":", "}")));
+  auto fine = ParseJson(nested(120, "{\"a\":[", "]}"));  // 240 levels
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(DumpJson(Json(*fine), false).size(), 120u * 8);
+  // Brackets inside texts are not nesting.
+  auto text = ParseJson("{\"s\":\"" + std::string(1000, '[') + "\\\"{\"}");
+  ASSERT_TRUE(text);
+  EXPECT_EQ((*text)["s"].get<std::string>().size(), 1002u);
+}

@@ -171,6 +171,17 @@ TEST(Templates, ProblemsAreReportedAndBadPartsSkipped) {
   }
 }
 
+TEST(Templates, ATreeNestedTooDeepIsAProblemNotACrash) {
+  RegisterTestTypes();
+  std::string text;
+  for (int i = 0; i < 50000; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < 50000; ++i) text += "]}";
+  std::vector<std::string> problems;
+  EXPECT_FALSE(Template::Parse(text, "deep.json", &problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("nested"), std::string::npos) << problems[0];
+}
+
 TEST(Templates, UnknownFieldsAreIgnoredAndLoggedOnce) {
   RegisterTestTypes();
   Engine engine;
