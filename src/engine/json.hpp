@@ -1,6 +1,8 @@
 #pragma once
 // The game's stored JSON forms: members in declaration order, vectors as {"x","y"(,"z")},
 // enumerations as integers, floats as shortest round-trip text in any locale.
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,18 +37,34 @@ bool ReadJson(const Json& j, const char* key, T& out) {
     out = static_cast<T>(v.get<long long>());
     return true;
   } else if constexpr (std::is_integral_v<T>) {
-    if (!v.is_number()) return false;
-    if (v.is_number_float()) {
-      double d = v.get<double>();
-      if (!(d == d) || d < -9.2e18 || d > 9.2e18) return false;
+    // A number outside T's range does not fit (converting it would wrap or be undefined).
+    using Limits = std::numeric_limits<T>;
+    if (v.is_number_unsigned()) {
+      unsigned long long n = v.get<unsigned long long>();
+      if (n > static_cast<unsigned long long>(Limits::max())) return false;
+      out = static_cast<T>(n);
+    } else if (v.is_number_integer()) {
+      long long n = v.get<long long>();
+      if (n < static_cast<long long>(Limits::min()) ||
+          (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(Limits::max())))
+        return false;
+      out = static_cast<T>(n);
+    } else if (v.is_number_float()) {
+      double d = std::trunc(v.get<double>());
+      // Limits::max() + 1 is a power of two, so it is exact as a double.
+      if (!(d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max() / 2 + 1) * 2.0))
+        return false;
       out = static_cast<T>(d);
     } else {
-      out = static_cast<T>(v.get<long long>());
+      return false;
     }
     return true;
   } else if constexpr (std::is_floating_point_v<T>) {
+    // A number too large for T (1e39 into a float) does not fit either.
     if (!v.is_number()) return false;
-    out = v.get<T>();
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+    out = static_cast<T>(d);
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!v.is_string()) return false;

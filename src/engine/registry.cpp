@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "engine/json.hpp"
 #include "engine/log.hpp"
@@ -66,14 +68,16 @@ bool Read(const Json& j, int& out) {
   out = int(v);
   return true;
 }
+// A number too large for the field (1e39 into a float) does not fit it.
 bool Read(const Json& j, double& out) {
-  if (!j.is_number()) return false;
+  if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
   out = j.get<double>();
   return true;
 }
 bool Read(const Json& j, float& out) {
-  if (!j.is_number()) return false;
-  out = j.get<float>();
+  double d = 0;
+  if (!Read(j, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
   return true;
 }
 bool Read(const Json& j, std::string& out) {

@@ -132,3 +132,37 @@ TEST(Json, NestingDeeperThanAnyFileIsRefused) {
   ASSERT_TRUE(text);
   EXPECT_EQ((*text)["s"].get<std::string>().size(), 1002u);
 }
+
+TEST(Json, NumbersThatDoNotFitTheirTypeKeepTheDefault) {
+  auto j = ParseJson(R"({"big": 1e10, "huge": 1e39, "wide": 10000000000, "top": 18446744073709551615,
+                        "neg": -1, "frac": -2147483648.5, "edge": 2147483647, "u8": 255})");
+  ASSERT_TRUE(j);
+  struct IntCase {
+    const char* key;
+    bool fits;
+    int value;
+  };
+  const IntCase ints[] = {{"big", false, 0},  {"huge", false, 0}, {"wide", false, 0},
+                          {"top", false, 0},  {"neg", true, -1},  {"frac", true, INT32_MIN},
+                          {"edge", true, INT32_MAX}};
+  for (auto& c : ints) {
+    int n = 7;
+    EXPECT_EQ(ReadJson(*j, c.key, n), c.fits) << c.key;
+    EXPECT_EQ(n, c.fits ? c.value : 7) << c.key;
+  }
+  uint8_t small = 9;
+  EXPECT_TRUE(ReadJson(*j, "u8", small));
+  EXPECT_EQ(small, 255);
+  EXPECT_FALSE(ReadJson(*j, "neg", small));
+  EXPECT_FALSE(ReadJson(*j, "wide", small));
+  long long wide = 0;
+  EXPECT_TRUE(ReadJson(*j, "wide", wide));
+  EXPECT_EQ(wide, 10000000000LL);
+  EXPECT_FALSE(ReadJson(*j, "top", wide));
+  float f = 3;
+  EXPECT_FALSE(ReadJson(*j, "huge", f));
+  EXPECT_EQ(f, 3);
+  double d = 3;
+  EXPECT_TRUE(ReadJson(*j, "huge", d));
+  EXPECT_EQ(d, 1e39);
+}

@@ -196,6 +196,22 @@ TEST(Templates, UnknownFieldsAreIgnoredAndLoggedOnce) {
   EXPECT_FLOAT_EQ(engine.roots()[0]->GetComponent<Tank>()->amount, 2);
 }
 
+TEST(Templates, NumbersTooLargeForAFieldOrPoseKeepTheDefault) {
+  RegisterTestTypes();
+  Engine engine;
+  auto t = Template::Parse(R"({"name": "a", "position": {"x": 1e39, "y": 2},
+      "components": [{"type": "TestTank", "fields": {"amount": 1e39, "offset": {"x": -1e300, "y": 4}}}]})",
+                           "a");
+  ASSERT_TRUE(t);
+  Node* n = t->Instantiate();
+  EXPECT_EQ(n->localPosition().x, 0);
+  EXPECT_EQ(n->localPosition().y, 2);
+  Tank* tank = n->GetComponent<Tank>();
+  EXPECT_EQ(tank->amount, 5);
+  EXPECT_EQ(tank->offset.x, 0);
+  EXPECT_EQ(tank->offset.y, 4);
+}
+
 TEST(Templates, LoadRefusesNamesOutsideTheFolder) {
   for (const char* name : {"../secret", "/etc/passwd", "a/../../b", ""}) EXPECT_EQ(Template::Load(name), nullptr) << name;
 }
