@@ -22,15 +22,16 @@ float Lerp(const std::vector<float>& p, int i, float f) { return (1 - f) * p[i] 
 
 float HeightMap::Evaluate(float a) const {
   int n = static_cast<int>(points.size()) - 1;
-  if (n < 1 || !std::isfinite(a)) return points.empty() ? 0.0f : points[0];
   float x = n * a;
+  // A huge position overflows here even when it is finite itself.
+  if (n < 1 || !std::isfinite(x)) return points.empty() ? 0.0f : points[0];
   float f = x - std::floor(x);
   return Lerp(points, WrappedIndex(x, n), f);
 }
 
 float HeightMap::Evaluate(double a) const {
   int n = static_cast<int>(points.size()) - 1;
-  if (n < 1 || !std::isfinite(a)) return points.empty() ? 0.0f : points[0];
+  if (n < 1 || !std::isfinite(n * a)) return points.empty() ? 0.0f : points[0];
   float xs = static_cast<float>(a) * n;
   float f = std::isfinite(xs) ? xs - std::floor(xs) : 0.0f;
   return Lerp(points, WrappedIndex(n * a, n), f);

@@ -34,7 +34,12 @@ TEST(HeightMap, PeriodicAndClamped) {
   EXPECT_FLOAT_EQ(tri.Evaluate(1.25), tri.Evaluate(0.25));
   EXPECT_FLOAT_EQ(tri.Evaluate(0.5), 2);
   // Not meant as input, but must stay within the points.
-  for (double a : {-0.2, -7.9, 1e30, std::nan("")}) {
+  for (double a : {-0.2, -7.9, 1e30, 1e308, -1e308, std::nan("")}) {
+    float v = tri.Evaluate(a);
+    EXPECT_TRUE(v >= 0 && v <= 4) << a;
+  }
+  // Positions whose multiple by the segment count is no longer a finite number.
+  for (float a : {1e38f, -3e38f}) {
     float v = tri.Evaluate(a);
     EXPECT_TRUE(v >= 0 && v <= 4) << a;
   }
