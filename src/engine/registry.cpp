@@ -31,7 +31,10 @@ OpArg OpArg::As(ArgKind want) const {
   OpArg out;
   out.kind = want;
   switch (want) {
-    case ArgKind::Int: out.i = int(num); break;
+    // Saturates: a configured 1e30 (or "nan") must not reach an undefined conversion.
+    case ArgKind::Int:
+      out.i = !(num == num) ? 0 : num <= INT32_MIN ? INT32_MIN : num >= INT32_MAX ? INT32_MAX : int(num);
+      break;
     case ArgKind::Float: out.f = float(num); break;
     case ArgKind::Bool: out.b = kind == ArgKind::Text ? (s == "true" || num != 0) : num != 0; break;
     case ArgKind::Text:

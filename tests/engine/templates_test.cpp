@@ -212,6 +212,15 @@ TEST(Templates, NumbersTooLargeForAFieldOrPoseKeepTheDefault) {
   EXPECT_EQ(tank->offset.y, 4);
 }
 
+TEST(OpArg, ConversionToIntTruncatesAndSaturates) {
+  const std::pair<OpArg, int> cases[] = {
+      {OpArg::Float(2.7f), 2},          {OpArg::Float(-2.7f), -2},     {OpArg::Text("3"), 3},
+      {OpArg::Float(1e30f), INT32_MAX}, {OpArg::Text("-1e20"), INT32_MIN}, {OpArg::Text("nan"), 0},
+      {OpArg::Text("inf"), INT32_MAX},  {OpArg::Bool(true), 1},
+  };
+  for (auto& [arg, want] : cases) EXPECT_EQ(arg.As(ArgKind::Int).i, want) << arg.f << " " << arg.s;
+}
+
 TEST(Templates, LoadRefusesNamesOutsideTheFolder) {
   for (const char* name : {"../secret", "/etc/passwd", "a/../../b", ""}) EXPECT_EQ(Template::Load(name), nullptr) << name;
 }
