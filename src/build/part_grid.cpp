@@ -209,8 +209,12 @@ engine::Node* PartGrid::IconOf(const PlacedPart* part) const {
 
 void PartGrid::ProcessQueue() {
   if (changed.empty()) return;
-  PartList first = changed;
-  for (const auto& p : changed) {
+  // Parts set aside or brought back below queue their own changes; those wait for the next pass
+  // instead of being dropped with this one.
+  PartList queue;
+  queue.swap(changed);
+  PartList first = queue;
+  for (const auto& p : queue) {
     auto affected = GetAffected(p);
     first.insert(first.end(), affected.begin(), affected.end());
   }
@@ -228,7 +232,6 @@ void PartGrid::ProcessQueue() {
     if (hitboxChanged) DisableBelow(p);
   }
   UpdateInactive();
-  changed.clear();
   RefreshStats();
 }
 

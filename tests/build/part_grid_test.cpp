@@ -71,6 +71,24 @@ TEST_F(PartGridTest, SharedEdgesConnectAndReachTheKeys) {
   EXPECT_EQ(grid->GetAffected(bottom), PartGrid::PartList{top});
 }
 
+TEST_F(PartGridTest, APartBroughtBackReachesTheKeysOfItsNeighbours) {
+  auto below = Place(block, {4, 0});
+  grid->PlacePart(below, true);
+  grid->PlacePart(Place(block, {4.5f, 0}), true);  // sets `below` aside
+  auto top = Place(block, {4, 2});
+  grid->PlacePart(top, true);
+  grid->ProcessQueue();
+  ASSERT_EQ(grid->inactiveParts, PartGrid::PartList{below});
+
+  grid->TryTakePart({5.5f, 1}, true);
+  grid->ProcessQueue();  // `below` comes back
+  grid->ProcessQueue();  // the next frame
+  EXPECT_EQ(grid->parts.size(), 2u);
+  EXPECT_EQ(below->interactionKeys, (std::vector<std::string>{"Top", "build"}));
+  EXPECT_EQ(top->interactionKeys, (std::vector<std::string>{"Bottom", "build"}));
+  EXPECT_TRUE(grid->changed.empty());
+}
+
 TEST_F(PartGridTest, UndoKeepsTheLastFifteenSteps) {
   for (int i = 0; i < 20; ++i) grid->PlacePart(Place(block, {float(2 * i % 38), 0}), true);
   EXPECT_EQ(grid->undoSteps.size(), PartGrid::kMaxUndoSteps);
