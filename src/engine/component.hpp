@@ -59,6 +59,7 @@ class Component : public Object {
   bool live_ = false;
   bool deferred_ = false;  // created inside an instantiation; lifecycle waits for it to finish
   bool destroyPending_ = false;
+  bool destroying_ = false;  // its OnDestroy has run or is running
 };
 
 class Behaviour : public Component {

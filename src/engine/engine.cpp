@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/log.hpp"
 
@@ -293,7 +294,9 @@ void Engine::DestroyTree(Node* node) {
   for (size_t i = 0; i < node->components_.size(); ++i) {
     Component* c = node->components_[i].get();
     if (c->live_) GoDead(c);
-    if (c->awoken_) c->OnDestroy();
+    // One whose own destruction took the node along is finished here, without a second OnDestroy.
+    const bool destroying = std::exchange(c->destroying_, true);
+    if (c->awoken_ && !destroying) c->OnDestroy();
     if (auto* b = dynamic_cast<Behaviour*>(c); b && b->invoked_) CancelInvokes(b);
     EachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(*c); });
     c->Expire();
@@ -303,13 +306,22 @@ void Engine::DestroyTree(Node* node) {
   node->Expire();
 }
 
+// OnDisable and OnDestroy may destroy the component again or its whole node; whatever finishes
+// first does the work once.
 void Engine::DestroyComponentNow(Component* c) {
+  if (c->destroying_) return;
   Node* n = c->node_;
+  Handle<Component> alive(c);
   if (c->live_) GoDead(c);
+  if (!alive || c->destroying_) return;
+  c->destroying_ = true;
   if (c->awoken_) c->OnDestroy();
+  if (!alive) return;
   if (auto* b = dynamic_cast<Behaviour*>(c); b && b->invoked_) CancelInvokes(b);
   EachSystem([&](EngineSystem& s) { s.OnComponentDestroyed(*c); });
   c->Expire();
+  // A node being torn down walks its list by index; it frees the component with itself.
+  if (n->tearingDown_) return;
   auto& list = n->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
   if (it != list.end()) {

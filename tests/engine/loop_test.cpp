@@ -189,6 +189,78 @@ TEST_F(LoopTest, DestroyingOthersDuringAPhaseIsSafe) {
   EXPECT_EQ(late->updates, 1);
 }
 
+// A component that takes its node (or itself) along when it goes, as a last part of an object may.
+TEST_F(LoopTest, DestroyingOnesOwnNodeOrSelfFromOnDestroyIsSafe) {
+  struct TakesNode : Behaviour {
+    std::string tag;
+    bool self = false;
+    void OnDestroy() override {
+      Log(tag + ".OnDestroy");
+      if (self)
+        DestroyImmediate(this);
+      else
+        DestroyImmediate(node());
+    }
+  };
+  // And one whose OnDisable does the same.
+  struct GoesOnDisable : Behaviour {
+    void OnDisable() override { DestroyImmediate(node()); }
+    void OnDestroy() override { Log("g.OnDestroy"); }
+  };
+  Node* g = Node::Create("g");
+  Handle<Component> hg(g->AddComponent<GoesOnDisable>());
+  Take();
+  DestroyImmediate(hg.get());
+  EXPECT_EQ(Take(), Lines{"g.OnDestroy"});
+  EXPECT_FALSE(hg);
+  EXPECT_EQ(engine.FindRoot("g"), nullptr);
+
+  // A node's teardown reaches every component when one of them destroys an earlier sibling.
+  struct TakesSibling : Behaviour {
+    Component* sibling = nullptr;
+    void OnDestroy() override {
+      Log("t.OnDestroy");
+      DestroyImmediate(sibling);
+    }
+  };
+  Node* three = Node::Create("three");
+  auto* first = three->AddComponent<Recorder>("first");
+  three->AddComponent<TakesSibling>()->sibling = first;
+  three->AddComponent<Recorder>("last");
+  Take();
+  DestroyImmediate(three);
+  Lines destroyed;
+  for (auto& l : Take())
+    if (l.ends_with("OnDestroy")) destroyed.push_back(l);
+  EXPECT_EQ(destroyed, (Lines{"first.OnDestroy", "t.OnDestroy", "last.OnDestroy"}));
+
+  for (bool self : {false, true})
+    for (bool deferred : {false, true}) {
+      Node* n = Node::Create("n");
+      auto* c = n->AddComponent<TakesNode>();
+      c->tag = "c";
+      c->self = self;
+      auto* other = n->AddComponent<Recorder>("o");
+      Handle<Node> hn(n);
+      Handle<Component> hc(c), ho(other);
+      Take();
+      if (deferred) {
+        Destroy(c);
+        engine.Frame(0.001);
+      } else {
+        DestroyImmediate(c);
+      }
+      Lines got = Take();
+      std::erase_if(got, [](const std::string& l) { return l.rfind("o.", 0) == 0 && l != "o.OnDestroy"; });
+      EXPECT_EQ(got, self ? Lines{"c.OnDestroy"} : (Lines{"c.OnDestroy", "o.OnDestroy"}))
+          << "self " << self << " deferred " << deferred;
+      EXPECT_FALSE(hc);
+      EXPECT_EQ(bool(hn), self);
+      EXPECT_EQ(bool(ho), self);
+      if (hn) DestroyImmediate(n);
+    }
+}
+
 TEST_F(LoopTest, SceneSwitchTakesEffectAfterTheFrameAndKeepsSurvivors) {
   engine.AddSystem<HookRecorder>();
   engine.RegisterScene("Menu", [] { Node::Create("menu")->AddComponent<Recorder>("menu"); });
