@@ -118,10 +118,12 @@ void Engine::NodeActiveChanged(Node* n) {
   bool was = n->activeInHierarchy_;
   n->UpdateActiveInHierarchy();
   if (was == n->activeInHierarchy_) return;
-  // Index loops: callbacks may add components or children.
-  for (size_t i = 0; i < n->components_.size(); ++i) RefreshLive(n->components_[i].get());
+  // Index loops: callbacks may add components or children, or destroy this node or an ancestor.
+  Handle<Node> alive(n);
+  for (size_t i = 0; alive && i < n->components_.size(); ++i) RefreshLive(n->components_[i].get());
+  if (!alive) return;
   EachSystem([&](EngineSystem& s) { s.OnNodeActiveChanged(*n, n->activeInHierarchy_); });
-  for (size_t i = 0; i < n->children_.size(); ++i) NodeActiveChanged(n->children_[i].get());
+  for (size_t i = 0; alive && i < n->children_.size(); ++i) NodeActiveChanged(n->children_[i].get());
 }
 
 Engine::CreationBatch::CreationBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }

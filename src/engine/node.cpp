@@ -104,8 +104,9 @@ void Node::SetParent(Node* parent, bool keepWorldPose) {
   }
   if (old) old->TouchHierarchy();
   Touch(true);
+  Handle<Node> alive(this);
   engine_->NodeActiveChanged(this);
-  engine_->NotifyParentChanged(this);
+  if (alive) engine_->NotifyParentChanged(this);
 }
 
 Node* Node::FindChild(std::string_view name) const {

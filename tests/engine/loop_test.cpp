@@ -261,6 +261,40 @@ TEST_F(LoopTest, DestroyingOnesOwnNodeOrSelfFromOnDestroyIsSafe) {
     }
 }
 
+TEST_F(LoopTest, DeactivationMayDestroyTheNodesBeingDeactivated) {
+  struct TakesAncestor : Behaviour {
+    Node* victim = nullptr;
+    void OnDisable() override { DestroyImmediate(victim); }
+  };
+  for (int depth : {0, 1}) {
+    Node* top = Node::Create("top");
+    Node* child = Node::Create("child", top);
+    Node::Create("sibling", top)->AddComponent<Recorder>("s");
+    child->AddComponent<TakesAncestor>()->victim = depth == 0 ? child : top;
+    child->AddComponent<Recorder>("c");
+    Handle<Node> ht(top);
+    top->SetActive(false);
+    EXPECT_EQ(bool(ht), depth == 0);
+    if (depth == 0) EXPECT_EQ(top->childCount(), 1u);
+    if (ht) DestroyImmediate(top);
+  }
+  // Also when the node is moved under an inactive parent.
+  struct Moved : EngineSystem {
+    int moves = 0;
+    void OnNodeParentChanged(Node&) override { ++moves; }
+  };
+  auto& moved = engine.AddSystem<Moved>();
+  Node* hidden = Node::Create("hidden");
+  hidden->SetActive(false);
+  Node* mover = Node::Create("mover");
+  mover->AddComponent<TakesAncestor>()->victim = mover;
+  Handle<Node> hm(mover);
+  mover->SetParent(hidden);
+  EXPECT_FALSE(hm);
+  EXPECT_EQ(hidden->childCount(), 0u);
+  EXPECT_EQ(moved.moves, 0);
+}
+
 TEST_F(LoopTest, SceneSwitchTakesEffectAfterTheFrameAndKeepsSurvivors) {
   engine.AddSystem<HookRecorder>();
   engine.RegisterScene("Menu", [] { Node::Create("menu")->AddComponent<Recorder>("menu"); });
