@@ -9,6 +9,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/render/sprite_geometry.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -44,6 +45,21 @@ TEST(NullBackend, HeadlessSceneKeepsItsDataAndDrawsNothing) {
   EXPECT_EQ(image.pixels.size(), 8u * 4 * 3);
   sprite->SetTexture("no/such/texture");  // logged, draws nothing, no crash
   engine.Frame(1.0 / 60);
+}
+
+// A tiled sprite far wider than its tile (sizes come from layout files) draws the capped row of
+// tiles instead of none.
+TEST(NullBackend, TiledSpriteOfAHugeSpanDrawsTheCappedTiles) {
+  SpriteShape s;
+  s.textureWidth = s.textureHeight = 4;
+  s.drawMode = SpriteDrawMode::Tiled;
+  s.pixelsPerUnit = 1e30f;  // a tile 4e-30 wide
+  s.size = {1e30f, 4e-30f};
+  DrawList list;
+  list.Begin({});
+  BuildSprite(list, s, Mat4{});
+  list.End();
+  EXPECT_EQ(list.vertices().size(), 256u * 4);
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ Span Slices(float size, float texStart, float texSize, float borderLo, float bor
   return s;
 }
 
+// Tiles needed to cover `tiles` tile lengths, at most 256; capped before the conversion, which a
+// huge span over a tiny tile would overflow.
+int TileCount(float tiles) { return static_cast<int>(std::min(std::ceil(tiles - 1e-4f), 256.0f)); }
+
 void Emit(DrawList& list, const Mat4& m, uint32_t color, float x0, float y0, float x1, float y1, float u0, float v0,
           float u1, float v1) {
   Vertex v[4];
@@ -87,8 +91,8 @@ void BuildSprite(DrawList& list, const SpriteShape& shape, const Mat4& toWorld) 
         const float tileH = middleY ? (r.h - shape.border.y - shape.border.w) / ppu : y1 - y0;
         if (tileW <= 0 || tileH <= 0) continue;
         const float dirX = x1 > x0 ? 1.0f : -1.0f, dirY = y1 > y0 ? 1.0f : -1.0f;
-        const int nx = std::min(static_cast<int>(std::ceil(std::fabs(x1 - x0) / tileW - 1e-4f)), 256);
-        const int ny = std::min(static_cast<int>(std::ceil(std::fabs(y1 - y0) / tileH - 1e-4f)), 256);
+        const int nx = TileCount(std::fabs(x1 - x0) / tileW);
+        const int ny = TileCount(std::fabs(y1 - y0) / tileH);
         for (int ty = 0; ty < ny; ++ty) {
           const float a0 = y0 + dirY * tileH * ty;
           const float fy = std::min(1.0f, std::fabs(y1 - a0) / tileH);
