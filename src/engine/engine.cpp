@@ -295,6 +295,7 @@ void Engine::DestroyTree(Node* node) {
   node->tearingDown_ = true;
   for (size_t i = 0; i < node->components_.size(); ++i) {
     Component* c = node->components_[i].get();
+    if (c->expired_) continue;  // destroyed on its own during this teardown
     if (c->live_) GoDead(c);
     // One whose own destruction took the node along is finished here, without a second OnDestroy.
     const bool destroying = std::exchange(c->destroying_, true);

@@ -215,24 +215,30 @@ TEST_F(LoopTest, DestroyingOnesOwnNodeOrSelfFromOnDestroyIsSafe) {
   EXPECT_FALSE(hg);
   EXPECT_EQ(engine.FindRoot("g"), nullptr);
 
-  // A node's teardown reaches every component when one of them destroys an earlier sibling.
+  // A node's teardown reaches every component once when one of them destroys its siblings.
   struct TakesSibling : Behaviour {
-    Component* sibling = nullptr;
+    std::vector<Component*> siblings;
     void OnDestroy() override {
       Log("t.OnDestroy");
-      DestroyImmediate(sibling);
+      for (Component* s : siblings) DestroyImmediate(s);
     }
   };
+  struct Ends : EngineSystem {
+    int components = 0;
+    void OnComponentDestroyed(Component&) override { ++components; }
+  };
+  auto& ends = engine.AddSystem<Ends>();
   Node* three = Node::Create("three");
   auto* first = three->AddComponent<Recorder>("first");
-  three->AddComponent<TakesSibling>()->sibling = first;
-  three->AddComponent<Recorder>("last");
+  auto* taker = three->AddComponent<TakesSibling>();
+  taker->siblings = {first, three->AddComponent<Recorder>("last")};
   Take();
   DestroyImmediate(three);
   Lines destroyed;
   for (auto& l : Take())
     if (l.ends_with("OnDestroy")) destroyed.push_back(l);
   EXPECT_EQ(destroyed, (Lines{"first.OnDestroy", "t.OnDestroy", "last.OnDestroy"}));
+  EXPECT_EQ(ends.components, 3);
 
   for (bool self : {false, true})
     for (bool deferred : {false, true}) {
