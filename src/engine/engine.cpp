@@ -371,10 +371,12 @@ void Engine::RemoveSceneLoadedListener(int id) {
 void Engine::ApplySceneLoad() {
   std::string name = std::move(pendingScene_);
   pendingScene_.clear();
-  std::vector<Node*> leaving;
+  // Handles: an OnDestroy may take another leaving root along with it.
+  std::vector<Handle<Node>> leaving;
   for (auto& r : roots_)
-    if (!r->survives_) leaving.push_back(r.get());
-  for (Node* n : leaving) DestroyNodeNow(n);
+    if (!r->survives_) leaving.emplace_back(r.get());
+  for (auto& n : leaving)
+    if (n) DestroyNodeNow(n.get());
   sceneName_ = name;
   LogInfo("Loading scene {}", name);
   {

@@ -334,6 +334,28 @@ TEST_F(LoopTest, SceneSwitchTakesEffectAfterTheFrameAndKeepsSurvivors) {
   EXPECT_EQ(Take()[1], "build.Start");
 }
 
+// A scene object that cleans up another root object of the scene as it goes.
+TEST_F(LoopTest, SceneSwitchSurvivesAnOnDestroyThatDestroysAnotherRoot) {
+  struct Owner : Behaviour {
+    Node* helper = nullptr;
+    void OnDestroy() override { DestroyImmediate(helper); }
+  };
+  engine.RegisterScene("Menu", [] {
+    Node* owner = Node::Create("owner");
+    Node::Create("helper")->AddComponent<Recorder>("helper");
+    owner->AddComponent<Owner>()->helper = Engine::Current().FindRoot("helper");
+  });
+  engine.RegisterScene("Build", [] { Node::Create("build"); });
+  ASSERT_TRUE(engine.LoadScene("Menu"));
+  engine.Frame(0.001);
+  ASSERT_TRUE(engine.LoadScene("Build"));
+  Take();
+  engine.Frame(0.001);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "helper.OnDestroy"), 1);
+  ASSERT_EQ(engine.roots().size(), 1u);
+  EXPECT_EQ(engine.roots()[0]->name(), "build");
+}
+
 TEST_F(LoopTest, ScheduledCallsRunOnTheGameClockAndStopWhenPaused) {
   int fired = 0, repeats = 0, real = 0;
   int owner = 0;
