@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 
 #include "engine/files.hpp"
 #include "engine/json.hpp"
@@ -73,9 +74,8 @@ std::string ShortFloat(float v) {
   return std::string(buf, r.ptr);
 }
 
-std::optional<PartTemplateInfo> ReadTemplateFile(const std::string& templateName) {
-  if (templateName.empty()) return std::nullopt;
-  auto text = engine::files::ReadText(engine::files::DataDir() / "Templates" / (templateName + ".json"));
+std::optional<PartTemplateInfo> ParseTemplateFile(const std::filesystem::path& path) {
+  auto text = engine::files::ReadText(path);
   if (!text) return std::nullopt;
   auto root = engine::ParseJson(*text);
   if (!root || !root->is_object()) return std::nullopt;
@@ -91,6 +91,18 @@ std::optional<PartTemplateInfo> ReadTemplateFile(const std::string& templateName
     }
   }
   return info;
+}
+
+// Shipped templates do not change during a run, and the design statistics ask for every part's mass
+// whenever the design changes: each file is read once (keyed by its full path, so another data folder
+// reads its own).
+std::optional<PartTemplateInfo> ReadTemplateFile(const std::string& templateName) {
+  if (templateName.empty()) return std::nullopt;
+  static std::map<std::string, std::optional<PartTemplateInfo>, std::less<>> cache;
+  const auto path = engine::files::DataDir() / "Templates" / (templateName + ".json");
+  auto it = cache.find(path.native());
+  if (it == cache.end()) it = cache.emplace(path.native(), ParseTemplateFile(path)).first;
+  return it->second;
 }
 
 PartTemplateDescriber g_describer = &ReadTemplateFile;
