@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/node.hpp"
@@ -26,7 +26,7 @@ PartData Block(float w, float h) {
 }
 
 void BM_GridAddPart(benchmark::State& state) {
-  engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/build");
+  engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/buildscene");
   engine::Template::ClearCache();
   engine::Engine eng;
   auto* grid = engine::Node::Create("Grid")->AddComponent<PartGrid>();

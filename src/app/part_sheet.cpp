@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "build/part_grid.hpp"
-#include "build/part_icon.hpp"
+#include "buildscene/part_grid.hpp"
+#include "buildscene/part_icon.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"

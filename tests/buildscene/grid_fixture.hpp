@@ -33,7 +33,7 @@ inline std::shared_ptr<PlacedPart> Place(const PartData& d, Vector2 at, Orientat
 struct FixtureData {
   FixtureData() {
     app::RegisterComponentTypes();
-    engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/build");
+    engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/buildscene");
     engine::Template::ClearCache();
   }
   ~FixtureData() {

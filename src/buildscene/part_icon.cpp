@@ -1,6 +1,6 @@
-#include "build/part_icon.hpp"
+#include "buildscene/part_icon.hpp"
 
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 
 #include "engine/node.hpp"
 #include "engine/render/sprite_renderer.hpp"

@@ -1,7 +1,7 @@
-#include "build/holding_part.hpp"
+#include "buildscene/holding_part.hpp"
 
-#include "build/part_grid.hpp"
-#include "build/part_icon.hpp"
+#include "buildscene/part_grid.hpp"
+#include "buildscene/part_icon.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/component_types.hpp"
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/node.hpp"

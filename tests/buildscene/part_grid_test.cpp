@@ -1,4 +1,4 @@
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 
 #include <gtest/gtest.h>
 

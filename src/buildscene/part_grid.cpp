@@ -1,8 +1,8 @@
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 
 #include <algorithm>
 
-#include "build/part_icon.hpp"
+#include "buildscene/part_icon.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"

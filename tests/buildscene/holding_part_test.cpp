@@ -1,8 +1,8 @@
-#include "build/holding_part.hpp"
+#include "buildscene/holding_part.hpp"
 
 #include <gtest/gtest.h>
 
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 #include "engine/node.hpp"
 #include "grid_fixture.hpp"
 

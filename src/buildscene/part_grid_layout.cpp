@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "build/part_grid.hpp"
+#include "buildscene/part_grid.hpp"
 
 namespace apsis {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "build/holding_part.hpp"
+#include "buildscene/holding_part.hpp"
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
 #include "engine/math.hpp"
@@ -86,7 +86,7 @@ class PartGrid : public engine::Behaviour {
   // Moves a stored design so its box is centred on targetCenter; size receives the box's size.
   static void CenterToPositon(std::vector<PlacedPartSave>& parts, Vector2& size, Vector2 targetCenter,
                               const PartLookup& lookup);
-  // A visual copy of the part's scene template (build/part_icon.cpp); null without a usable template.
+  // A visual copy of the part's scene template (buildscene/part_icon.cpp); null without a usable template.
   // The orientation replaces the root's local scale by (x, y, 1) and sets its rotation, so localScale
   // does not survive at the root.
   static engine::Node* LoadIcon(const PartData& partData, const Orientation& orientation, int skinId,
