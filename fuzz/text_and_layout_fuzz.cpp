@@ -9,7 +9,7 @@
 #include "engine/node.hpp"
 #include "engine/render/font.hpp"
 #include "engine/render/text_geometry.hpp"
-#include "engine/ui/ui_layout.hpp"
+#include "engine/templates.hpp"
 
 // fontconfig keeps a few one-time allocations for the whole run.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!(s.x >= 0) || !(s.y >= 0)) std::abort();
   }
   static Engine engine;
-  if (Node* root = BuildUILayout(text, "fuzz", nullptr)) engine.DestroyImmediate(root);
+  if (auto layout = Template::Parse(text, "fuzz"))
+    if (Node* root = layout->Instantiate()) engine.DestroyImmediate(root);
   return 0;
 }

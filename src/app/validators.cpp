@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "core/ui_layout.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
 #include "parts/part_validation.hpp"
@@ -49,7 +49,7 @@ const std::vector<Validator>& Validators() {
       {"planets", &IsPlanetDataFile, &CheckPlanetFiles},
       {"blueprints", &IsBlueprintFile, &CheckBlueprintFiles},
       {"parts", &IsPartDefinitionFile, &CheckPartFiles},
-      {"layouts", &IsUILayoutFile, &CheckUILayoutFiles},
+      {"layouts", &engine::IsUILayoutFile, &engine::CheckUILayoutFiles},
   };
   return validators;
 }

@@ -4,7 +4,7 @@
 
 #include "core/menu_manager.hpp"
 #include "core/ui_click.hpp"
-#include "core/ui_layout.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
@@ -23,7 +23,7 @@ Ref& BuildSceneFrame(Ref::SceneType scene) {
   camera->backgroundColor = {0.02f, 0.03f, 0.06f, 1};
   ref.Camera = camera;
   engine::Node::Create("UIClickRouter")->AddComponent<UIClickRouter>();
-  engine::Node* menu = InstantiateUILayout("MenuManager");
+  engine::Node* menu = engine::InstantiateUILayout("MenuManager");
   if (!menu || !menu->GetComponent<MenuManager>()) {
     // Messages and warnings still work, unseen, so callers never find the manager missing.
     engine::LogError("The MenuManager layout has no MenuManager; messages are not shown");

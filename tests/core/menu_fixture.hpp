@@ -6,7 +6,7 @@
 #include "app/component_types.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ui_click.hpp"
-#include "core/ui_layout.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
@@ -29,7 +29,7 @@ class MenuSceneTest : public ::testing::Test {
     eng.AddSystem<engine::InputSystem>();
     render = &eng.AddSystem<engine::RenderSystem>(window);
     engine::Node::Create("UIClickRouter")->AddComponent<UIClickRouter>();
-    root = InstantiateUILayout("MenuManager");
+    root = engine::InstantiateUILayout("MenuManager");
     ASSERT_NE(root, nullptr);
     menu = root->GetComponent<MenuManager>();
     ASSERT_NE(menu, nullptr);

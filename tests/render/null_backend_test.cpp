@@ -13,13 +13,16 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
 #include "engine/ui/ui_button.hpp"
-#include "engine/ui/ui_layout.hpp"
+#include "engine/registry.hpp"
+#include "engine/render/render_types.hpp"
+#include "engine/templates.hpp"
 
 namespace apsis::engine {
 namespace {
 
 TEST(NullBackend, HeadlessSceneKeepsItsDataAndDrawsNothing) {
   ASSERT_FALSE(Graphics::HasGpu()) << "this suite runs without a window";
+  RegisterRenderTypes(Registry::Get());
   Engine engine;
   auto& system = engine.AddSystem<RenderSystem>(nullptr);
   Node* cam = Node::Create("Camera");
@@ -28,9 +31,11 @@ TEST(NullBackend, HeadlessSceneKeepsItsDataAndDrawsNothing) {
   auto* sprite = Node::Create("Sprite")->AddComponent<SpriteRenderer>();
   auto* label = Node::Create("Label")->AddComponent<TextRenderer>();
   label->text = "Apsis";
-  Node* ui = BuildUILayout(R"({"name": "HUD", "children": [
-      {"name": "Menu", "anchor": "top-right", "size": {"x": 100, "y": 100}, "button": {}}]})", "hud", nullptr);
-  ASSERT_NE(ui, nullptr);
+  auto hud = Template::Parse(R"({"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Menu", "components": [{"type": "UIRect", "fields": {"anchorMin": {"x": 1, "y": 1},
+        "anchorMax": {"x": 1, "y": 1}, "pivot": {"x": 1, "y": 1}}}, {"type": "UIButton"}]}]})", "hud");
+  ASSERT_NE(hud, nullptr);
+  Node* ui = hud->Instantiate();
   Screen::SetSize(750, 1334);
   engine.RunFrames(2, 1.0 / 60);
 

@@ -14,7 +14,9 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
-#include "engine/ui/ui_layout.hpp"
+#include "engine/registry.hpp"
+#include "engine/render/render_types.hpp"
+#include "engine/templates.hpp"
 #include "render_fixture.hpp"
 
 namespace {
@@ -36,6 +38,7 @@ namespace {
 TEST_F(RenderTest, SteadyFramesDoNotAllocate) {
   Engine engine;
   auto& system = engine.AddSystem<RenderSystem>(nullptr);
+  RegisterRenderTypes(Registry::Get());
   Node* cam = Node::Create("Camera");
   cam->SetLocalPosition({0, 0, -10});
   cam->AddComponent<Camera>();
@@ -50,8 +53,10 @@ TEST_F(RenderTest, SteadyFramesDoNotAllocate) {
   mesh->mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   mesh->mesh->triangles = {0, 1, 2};
   Node::Create("Label")->AddComponent<TextRenderer>()->text = "Apsis \xE7\x81\xAB\xE7\xAE\xAD";
-  BuildUILayout(R"({"name": "HUD", "children": [{"name": "Speed", "anchor": "top",
-      "image": {}, "text": {"text": "120 m/s"}}]})", "hud", nullptr);
+  Template::Parse(R"({"name": "HUD", "components": [{"type": "Canvas"}], "children": [{"name": "Speed",
+      "components": [{"type": "UIRect", "fields": {"anchorMin": {"x": 0.5, "y": 1}, "anchorMax": {"x": 0.5, "y": 1}}},
+                     {"type": "UIImage"}, {"type": "UIText", "fields": {"text": "120 m/s"}}]}]})", "hud")
+      ->Instantiate();
   engine.Frame(1.0 / 60);
   engine.Frame(1.0 / 60);  // warm-up: buffers grow, glyphs rasterise
 

@@ -2,8 +2,13 @@
 // where they are drawn.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
+#include "engine/registry.hpp"
+#include "engine/render/render_types.hpp"
+#include "engine/templates.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -15,21 +20,31 @@
 namespace apsis::engine::testing {
 namespace {
 
-constexpr const char* kLayout = R"({
-  "name": "Menu", "referenceWidth": 750,
+// Rectangle components: anchors (min = max), pivot, anchored position, size.
+#define RECT(ax, ay, px, py, x, y, w, h)                                                              \
+  R"({"type": "UIRect", "fields": {"anchorMin": {"x": )" #ax R"(, "y": )" #ay R"(}, "anchorMax": {"x": )" #ax \
+  R"(, "y": )" #ay R"(}, "pivot": {"x": )" #px R"(, "y": )" #py R"(}, "anchoredPosition": {"x": )" #x     \
+  R"(, "y": )" #y R"(}, "sizeDelta": {"x": )" #w R"(, "y": )" #h R"(}}})"
+constexpr const char* kStretch =
+    R"({"type": "UIRect", "fields": {"anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 1}, "sizeDelta": {"x": 0, "y": 0}}})";
+
+const std::string kLayout = std::string(R"({
+  "name": "Menu", "components": [{"type": "Canvas", "fields": {"referenceWidth": 750}}],
   "children": [
-    {"name": "Backdrop", "anchor": "stretch", "image": {"color": {"r": 0, "g": 0, "b": 0.5, "a": 1}}},
-    {"name": "Badge", "anchor": "top-left", "position": {"x": 20, "y": -20}, "size": {"x": 200, "y": 100},
-     "image": {"color": {"r": 1, "g": 0, "b": 0, "a": 1}}},
-    {"name": "Start", "anchor": "bottom", "position": {"x": 0, "y": 40}, "size": {"x": 300, "y": 120},
-     "image": {"color": {"r": 0, "g": 0.6, "b": 0, "a": 1}},
-     "button": {},
+    {"name": "Backdrop", "components": [)") + kStretch + R"(,
+      {"type": "UIImage", "fields": {"color": {"r": 0, "g": 0, "b": 0.5, "a": 1}}}]},
+    {"name": "Badge", "components": [)" + RECT(0, 1, 0, 1, 20, -20, 200, 100) + R"(,
+      {"type": "UIImage", "fields": {"color": {"r": 1, "g": 0, "b": 0, "a": 1}}}]},
+    {"name": "Start", "components": [)" + RECT(0.5, 0, 0.5, 0, 0, 40, 300, 120) + R"(,
+      {"type": "UIImage", "fields": {"color": {"r": 0, "g": 0.6, "b": 0, "a": 1}}},
+      {"type": "UIButton", "fields": {"size": {"x": 300, "y": 120}}}],
      "children": [
-       {"name": "Label", "anchor": "stretch",
-        "text": {"text": "\u5f00\u59cb \u25ba", "fontSize": 60, "alignment": "middle-center"}}]},
-    {"name": "Hidden", "active": false, "anchor": "center", "image": {}, "button": {}},
-    {"name": "Broken", "anchor": "nowhere", "text": 5, "components": [{"type": "NoSuchThing"}]}
+       {"name": "Label", "components": [)" + kStretch + R"(,
+         {"type": "UIText", "fields": {"text": "\u5f00\u59cb \u25ba", "fontSize": 60, "alignment": 4}}]}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "UIRect"}, {"type": "UIImage"}, {"type": "UIButton"}]},
+    {"name": "Broken", "components": [{"type": "NoSuchThing"}]}
   ]})";
+#undef RECT
 
 class UITest : public RenderTest {
  protected:
@@ -37,6 +52,7 @@ class UITest : public RenderTest {
     RenderTest::SetUp();
     if (IsSkipped()) return;
     system = &engine.AddSystem<RenderSystem>(nullptr);
+    RegisterRenderTypes(Registry::Get());
   }
   Engine engine;
   RenderSystem* system = nullptr;
@@ -44,9 +60,11 @@ class UITest : public RenderTest {
 
 TEST_F(UITest, LayoutFitsPortraitAndLandscapeAndButtonsHitWhereDrawn) {
   std::vector<std::string> problems;
-  Node* root = BuildUILayout(kLayout, "test layout", nullptr, &problems);
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(problems.size(), 3u) << "bad anchor, text not an object, unknown component";
+  auto layout = Template::Parse(kLayout, "test layout", &problems);
+  ASSERT_NE(layout, nullptr);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("NoSuchThing"), std::string::npos);
+  Node* root = layout->Instantiate();
   engine.Frame(1.0 / 60);
 
   // Portrait 375x667: half a reference unit per pixel.
@@ -86,11 +104,11 @@ TEST_F(UITest, LayoutFitsPortraitAndLandscapeAndButtonsHitWhereDrawn) {
 
 TEST_F(UITest, MissingAndMalformedLayoutsGiveNullAndALine) {
   std::vector<std::string> problems;
-  EXPECT_EQ(BuildUILayout("{ nope", "broken", nullptr, &problems), nullptr);
+  EXPECT_EQ(Template::Parse("{ nope", "broken", &problems), nullptr);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("broken"), std::string::npos);
-  EXPECT_EQ(LoadUILayout("No Such Layout"), nullptr);
-  EXPECT_EQ(LoadUILayout("../escape"), nullptr);
+  EXPECT_EQ(InstantiateUILayout("No Such Layout"), nullptr);
+  EXPECT_EQ(InstantiateUILayout("../escape"), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// UI layouts: JSON files in data/UI/ describing a canvas and its tree of elements (rectangles with
-// anchors, images, texts, button hit areas, and any registered component). The format is in
-// docs/ui_layouts.md. Bad parts of a layout are skipped with a logged line; the rest is built.
+// UI layouts: templates (docs/templates.md) kept in data/UI/, named by their path below that folder
+// without ".json". A layout is a node tree with a Canvas and UIRect, UIImage, UIText, UIButton (and
+// any registered) components; docs/ui_layouts.md describes the usual shape. Each is read once.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +10,16 @@
 namespace apsis::engine {
 
 class Node;
+class Template;
 
-// data/UI/<name>.json built under parent (a new scene root when null); null when the file is
-// missing or not a layout.
-Node* LoadUILayout(std::string_view name, Node* parent = nullptr);
-// The same from text; every problem is appended to problems (and logged).
-Node* BuildUILayout(std::string_view text, std::string_view source, Node* parent,
-                    std::vector<std::string>* problems = nullptr);
+// Null, with the reason logged, when the layout is missing or not a template.
+const Template* LoadUILayout(std::string_view name);
+// A new copy of the layout under parent (a new scene root when null); null when it cannot be loaded.
+Node* InstantiateUILayout(std::string_view name, Node* parent = nullptr);
+
+// For "apsis validate": a .json file in a folder named UI; problems as "file: section: what".
+bool IsUILayoutFile(const std::filesystem::path& file);
+// With no files, every layout of the data folder.
+std::vector<std::string> CheckUILayoutFiles(const std::vector<std::filesystem::path>& files);
 
 }  // namespace apsis::engine
