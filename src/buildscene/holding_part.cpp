@@ -21,11 +21,7 @@ void HoldingPart::Turn(void (Orientation::*change)()) {
   if (isNull(this)) return;
   const PartData& def = *part->partData;
   engine::Node* oldIcon = partIcon.get();
-  Vector2 iconPos = part->position;
-  if (oldIcon) {
-    auto w = oldIcon->worldPosition();
-    iconPos = {w.x, w.y};
-  }
+  const Vector2 iconPos = oldIcon ? oldIcon->worldPosition().xy() : part->position;
   const Vector2 pivot = iconPos + def.centerOfRotation * part->orientation;
   const Vector2 d = holdingOffset + def.centerOfRotation * part->orientation;
   (part->orientation.*change)();

@@ -93,11 +93,7 @@ void PartGrid::PlacePart(PartPtr newPart, bool placeActive) {
 }
 
 std::optional<HoldingPart> PartGrid::TryTakePart(Vector2 mousePos, bool remove) {
-  Vector2 origin;
-  if (node()) {
-    auto w = node()->worldPosition();
-    origin = {w.x, w.y};
-  }
+  const Vector2 origin = node() ? node()->worldPosition().xy() : Vector2{};
   const Vector2 local = mousePos - origin;
   PartPtr part = PointCastParts(local, parts);
   if (!part) part = PointCastParts(local, inactiveParts);

@@ -14,8 +14,6 @@ namespace {
 using engine::Node;
 using engine::TemplateNode;
 
-engine::Color ToEngine(Color c) { return {c.r, c.g, c.b, c.a}; }
-
 // Copies one template node's visuals and recurses; behaviours and colliders are left out.
 Node* LoadIconSub(const TemplateNode& source, engine::Vec3 localPosition, engine::Vec3 localScale, Node* parent,
                   int sortingOrderAdd, Color color) {
@@ -29,7 +27,7 @@ Node* LoadIconSub(const TemplateNode& source, engine::Vec3 localPosition, engine
     engine::Template::ReadComponent(*sprite, *sr);
     if (!sprite->enabled) sr->SetEnabled(false);
     sr->sortingOrder += sortingOrderAdd;
-    sr->color = sr->color * ToEngine(color);
+    sr->color = sr->color * color;
   }
   for (const auto& child : source.children)
     LoadIconSub(child, child.position, child.scale, copy, sortingOrderAdd, color);
@@ -71,7 +69,7 @@ void Utility::ApplySwitchesToIcon(Node* root, const PartData& partData, const st
         break;
       case Type::SpriteColor:
         if (v > 0)
-          if (auto* sr = target->GetComponent<engine::SpriteRenderer>()) sr->color = ToEngine(output.color);
+          if (auto* sr = target->GetComponent<engine::SpriteRenderer>()) sr->color = output.color;
         break;
       default:
         break;
@@ -93,7 +91,7 @@ void Utility::ApplySkin(Node* root, const PartData& partData, int skinId, const 
       if (skin.texture.w > 0 && skin.texture.h > 0)
         sr->rect = {skin.texture.x, skin.texture.y, skin.texture.w, skin.texture.h};
     }
-    sr->color = ToEngine(skin.color);
+    sr->color = skin.color;
   }
 }
 

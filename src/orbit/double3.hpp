@@ -2,10 +2,15 @@
 
 #include <cmath>
 
-// Vector2 and Vector3, the single-precision vectors shared with the part code.
-#include "parts/vectors.hpp"
+#include "engine/math.hpp"
 
 namespace apsis {
+
+// The game's single-precision names are the engine's types, so scene positions, part data and drawing
+// share one family with no conversions between them.
+using Vector2 = engine::Vec2;
+using Vector3 = engine::Vec3;
+using Color = engine::Color;
 
 // Double-precision (x, y, z) for every world and orbital position and velocity. The game is
 // planar: z is carried along and zero in practice. Plain value, allocation-free.

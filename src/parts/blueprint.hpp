@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "orbit/double3.hpp"
 #include "parts/placed_part_save.hpp"
-#include "parts/vectors.hpp"
 
 namespace apsis {
 

@@ -37,8 +37,7 @@ Vector2 operator*(Vector2 v, const Orientation& o) {
 }
 
 Vector3 operator*(Vector3 v, const Orientation& o) {
-  Vector2 r = Vector2{v.x, v.y} * o;
-  return {r.x, r.y, 0};
+  return Vector3(v.xy() * o);
 }
 
 float operator*(float radianAngle, const Orientation& o) {

@@ -1,7 +1,7 @@
 #pragma once
 // Rotation in quarter turns and left-right / top-bottom mirroring of a part, with the arithmetic that
 // turns part-space vectors and angles into the placed part's frame.
-#include "parts/vectors.hpp"
+#include "orbit/double3.hpp"
 
 namespace apsis {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "parts/vectors.hpp"
+#include "orbit/double3.hpp"
 
 namespace apsis {
 

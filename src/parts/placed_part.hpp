@@ -5,10 +5,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "orbit/double3.hpp"
 #include "parts/orientation.hpp"
 #include "parts/part_data.hpp"
 #include "parts/utility.hpp"
-#include "parts/vectors.hpp"
 
 namespace apsis {
 

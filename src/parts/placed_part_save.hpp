@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "orbit/double3.hpp"
 #include "parts/orientation.hpp"
 #include "parts/placed_part.hpp"
-#include "parts/vectors.hpp"
 
 namespace apsis {
 

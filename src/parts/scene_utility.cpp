@@ -28,9 +28,8 @@ engine::Node* Utility::GetByPath(engine::Node* root, std::span<const int> path, 
 Vector2 Utility::ToDepth(Vector3 worldPos, float targetDepth) {
   engine::Camera* camera = engine::Camera::Main();
   if (!camera) return worldPos.xy();
-  engine::Vec3 screen = camera->WorldToScreenPoint({worldPos.x, worldPos.y, worldPos.z});
-  engine::Vec3 back = camera->ScreenToWorldPoint({screen.x, screen.y, targetDepth});
-  return {back.x, back.y};
+  const Vector3 screen = camera->WorldToScreenPoint(worldPos);
+  return camera->ScreenToWorldPoint({screen.xy(), targetDepth}).xy();
 }
 
 }  // namespace apsis

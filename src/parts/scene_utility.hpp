@@ -3,7 +3,7 @@
 // camera depths.
 #include <span>
 
-#include "parts/vectors.hpp"
+#include "orbit/double3.hpp"
 
 namespace apsis {
 namespace engine {

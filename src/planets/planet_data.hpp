@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "orbit/double3.hpp"
-#include "parts/vectors.hpp"
 #include "planets/height_map.hpp"
 #include "planets/terrain_points.hpp"
 

@@ -20,8 +20,7 @@ class HoldingPartTest : public ::testing::Test {
     return HoldingPart({0, 0}, part, icon);
   }
   static Vector2 Drawn(const HoldingPart& h) {
-    auto p = h.partIcon->worldPosition();
-    return {p.x, p.y};
+    return h.partIcon->worldPosition().xy();
   }
 
   test::FixtureData data;

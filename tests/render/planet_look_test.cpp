@@ -114,7 +114,7 @@ class PlanetLook : public RenderTest {
       add(disc, planet.atmosphereMaterial, kSortingLayerBack);
       if (planet.terrainMaterial) {
         const auto fog = planet.data.ATMOSPHERE_DATA.FOG.Evaluate(fogDistance);
-        planet.terrainMaterial->SetColor("_Fog", {fog.r, fog.g, fog.b, fog.a});
+        planet.terrainMaterial->SetColor("_Fog", fog);
       }
     }
     for (Mesh& chunk : chunks) add(chunk, planet.terrainMaterial, kSortingLayerDefault);
@@ -268,7 +268,7 @@ TEST_F(PlanetLook, EveryBodyDrawsFromAfar) {
     std::vector<Mesh> near{Chunk(p, from, size, p.data.TERRAIN_DATA.DETAIL_LEVELS.back().verticeSize)};
     const Vec3 ground = near[0].vertices[near[0].vertices.size() / 2];
     camera.rotation = static_cast<float>(std::atan2(ground.y, ground.x) * 57.29578 - 90);
-    Image close = Draw(p, near, {ground.x, ground.y}, 100, 200, 150, 100);
+    Image close = Draw(p, near, ground.xy(), 100, 200, 150, 100);
     Save(close, "near_" + p.Name());
     camera.rotation = 0;
     const uint8_t* px = close.At(100, 60);  // 10 m down

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/input/keys.hpp"
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 union SDL_Event;
 

@@ -2,7 +2,7 @@
 // What a camera sees: position (z < 0, looking along +z), rotation about z, perspective with a
 // vertical field of view or orthographic with a half height. Screen positions are pixels with
 // y up from the bottom left; "depth" is the distance in front of the camera along +z.
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 

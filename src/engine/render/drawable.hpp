@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/math.hpp"
 
 namespace apsis::engine {
 

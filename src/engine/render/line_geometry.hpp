@@ -4,8 +4,8 @@
 // (dashes) at `textureScale` repeats per world unit.
 #include <span>
 
+#include "engine/math.hpp"
 #include "engine/render/draw_list.hpp"
-#include "engine/render/math.hpp"
 
 namespace apsis::engine {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 #include "engine/render/shader.hpp"
 #include "engine/render/texture.hpp"
 

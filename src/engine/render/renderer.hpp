@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math.hpp"
 #include "engine/render/draw_list.hpp"
-#include "engine/render/math.hpp"
 
 namespace apsis::engine {
 

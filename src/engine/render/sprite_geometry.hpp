@@ -1,8 +1,8 @@
 #pragma once
 // Quads of a sprite: a region of a texture drawn simple (one stretched quad), sliced (borders keep
 // their size, the middle stretches) or tiled (borders keep their size, the middle repeats).
+#include "engine/math.hpp"
 #include "engine/render/draw_list.hpp"
-#include "engine/render/math.hpp"
 
 namespace apsis::engine {
 

@@ -3,8 +3,8 @@
 // right within the block, the block placed around its origin by an anchor.
 #include <string_view>
 
+#include "engine/math.hpp"
 #include "engine/render/draw_list.hpp"
-#include "engine/render/math.hpp"
 
 namespace apsis::engine {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math.hpp"
 #include "engine/render/image.hpp"
-#include "engine/render/math.hpp"
 #include "engine/render/texture.hpp"
 
 namespace apsis::engine {

@@ -4,7 +4,7 @@
 // means plain coordinates.
 #include <cstdint>
 
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 

@@ -4,7 +4,7 @@
 // the height, or a blend between them, so layouts fit any window aspect. Node positions below a
 // canvas are then in pixels (y up from the bottom left) in world space.
 #include "engine/component.hpp"
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 

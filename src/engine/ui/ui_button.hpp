@@ -1,7 +1,7 @@
 #pragma once
 // The box hit area of a UI element, in reference units around the element's pivot.
 #include "engine/component.hpp"
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 

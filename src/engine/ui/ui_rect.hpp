@@ -3,7 +3,7 @@
 // of the parent, min = max for a fixed-size element, apart to stretch), the pivot's offset from the
 // anchors and the size beyond the anchors' span.
 #include "engine/component.hpp"
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 
