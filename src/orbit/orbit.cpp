@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/log.hpp"
@@ -13,11 +14,19 @@ namespace apsis {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Eccentricities this close to 1 are taken as a parabola: there the semi-major axis from the
-// energy is a ratio of rounding errors, while the parabola through the same periapsis differs
-// from the true conic by less than the solvers' precision.
+// A specific energy this small against mu/r is taken as a parabola: there the semi-major axis
+// is a ratio of rounding errors, while the parabola through the same periapsis differs from the
+// true conic by less than the solvers' precision.
 constexpr double kParabolicBand = 1e-9;
+
+// A segment must give back the state it was built from: on a nearly radial path the conic's
+// elements lose their digits, and a vessel put on such a segment would jump.
+constexpr double kSoundPosition = 1;       // metres, or this fraction of the radius if larger:
+constexpr double kSoundPositionRel = 1e-6;
+constexpr double kSoundVelocity = 0.01;    // m/s, or this fraction of the speed if larger:
+constexpr double kSoundVelocityRel = 1e-6;
 
 constexpr int kEntrySearchSteps = 51;
 constexpr double kEntryGap = 5;  // metres
@@ -40,10 +49,14 @@ Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, Planet* planet_, Plan
   Double3 ecc = Double3::Cross(velIn, h) / mu - posIn.normalized2d();
   double e = ecc.magnitude2d();
   argumentOfPeriapsis = std::atan2(ecc.y, ecc.x);
-  double a = -mu / ((velIn.sqrMagnitude2d() / 2 - mu / posIn.magnitude2d()) * 2);
-
+  double r = posIn.magnitude2d();
+  double energy = velIn.sqrMagnitude2d() / 2 - mu / r;
+  double a = -mu / (energy * 2);
   double period;
-  bool parabolic = std::fabs(e - 1) < kParabolicBand || (e > 1) != (a < 0);
+  // The energy tells the kind of conic. On a nearly radial path e comes out within rounding of 1
+  // and may fall on the wrong side of it: a bound state is an ellipse however near 1 e is.
+  bool parabolic = std::fabs(energy * r / mu) < kParabolicBand;
+  if (!parabolic) e = energy < 0 ? std::min(e, std::nextafter(1.0, 0.0)) : std::max(e, std::nextafter(1.0, 2.0));
   if (parabolic) {
     e = 1;
     semiLatusRectum = h.z * h.z / mu;
@@ -54,7 +67,8 @@ Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, Planet* planet_, Plan
     // Barker's equation D + D^3/3 = n (t - T) with D = tan(nu/2).
     meanMotion = 2 * std::sqrt(mu / (semiLatusRectum * semiLatusRectum * semiLatusRectum)) * Sign(h.z);
   } else {
-    periapsis = (1 - e) * a;
+    // From the angular momentum rather than (1 - e) a, which cancels on a nearly radial path.
+    periapsis = h.z * h.z / mu / (1 + e);
     apoapsis = e < 1 ? (1 + e) * a : kInfinity;
     semiLatusRectum = Kepler::GetSemiLatusRectum(periapsis, e);
     period = Kepler::GetPeriod(e, a, mu);
@@ -63,22 +77,41 @@ Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, Planet* planet_, Plan
   eccentricity = e;
   semiMajorAxis = a;
 
-  // The true anomaly is the angle between periapsis and the position. Taken from the angle
-  // rather than from the radius, it stays defined on circular orbits and exact at the apsides.
-  double phi = std::atan2(posIn.y, posIn.x) - argumentOfPeriapsis;
-  if (phi > kPi) phi -= Kepler::Tau;
-  else if (phi < -kPi) phi += Kepler::Tau;
-  double M = Kepler::GetMeanAnomaly(e, std::fabs(phi), posIn, argumentOfPeriapsis);
-
-  double shift = 0;
-  if (apoapsis > planet->SOI || e >= 1) {
-    _period = 0;
+  _period = apoapsis > planet->SOI || e >= 1 ? 0 : period;
+  // The passage nearest the entry, not some revolutions back: on a near-parabolic closed orbit
+  // a period is so long that whole periods in the passage time would eat its digits. Revolution
+  // counts are taken with floor, so they may be negative.
+  if (parabolic || e < 0.5) {
+    // The true anomaly is the angle between periapsis and the position. Taken from the angle
+    // rather than from the radius, it stays defined on circular orbits and exact at the apsides.
+    double phi = std::atan2(posIn.y, posIn.x) - argumentOfPeriapsis;
+    if (phi > kPi) phi -= Kepler::Tau;
+    else if (phi < -kPi) phi += Kepler::Tau;
+    periapsisPassageTime = Kepler::GetMeanAnomaly(e, std::fabs(phi), posIn, argumentOfPeriapsis) / meanMotion + timeIn;
   } else {
-    _period = period;
-    // Ten periods back, so passage-time arithmetic never meets negative revolution counts.
-    shift = 10 * period;
+    // On eccentric orbits the anomaly comes from the radius and the radial speed, which stay
+    // exact as the path turns radial, where the true anomaly no longer tells where the body is.
+    double radial = Double3::Dot(posIn, velIn);
+    double M;
+    if (e < 1) {
+      double E = std::atan2(radial / std::sqrt(mu * a), 1 - r / a);
+      M = E - e * std::sin(E);
+    } else {
+      double H = std::asinh(radial / (e * std::sqrt(-mu * a)));
+      M = e * std::sinh(H) - H;
+    }
+    periapsisPassageTime = timeIn - M / std::fabs(meanMotion);
   }
-  periapsisPassageTime = M / meanMotion + timeIn - shift;
+
+  posOut = velOut = Double3(kNaN, kNaN, kNaN);  // a failed evaluation must not pass for a good one
+  UpdateDynamicVariables(timeIn);
+  double posError = (posOut - posIn).magnitude2d(), velError = (velOut - velIn).magnitude2d();
+  sound = posError <= std::max(kSoundPosition, kSoundPositionRel * r) &&
+          velError <= std::max(kSoundVelocity, kSoundVelocityRel * velIn.magnitude2d());
+  posOut = posIn;
+  velOut = velIn;
+  lastCalculationTime = -1;
+  if (!sound) return;
 
   GetOrbitType(timeIn, lastPlanet);
   stopTimeWarpTime = GetStopTimeWarpTime();
@@ -140,7 +173,7 @@ void Orbit::CreatePasses(std::vector<Pass>& passes, bool isEscape, double cutSta
   double inner = satellite->OrbitHeight() - satellite->SOI;
   double outer = satellite->OrbitHeight() + satellite->SOI;
   double P = _period, T = periapsisPassageTime;
-  double ref = isEscape ? T : (T - P) + P * std::trunc((cutStart - (T - P)) / P);
+  double ref = isEscape ? T : T + P * std::floor((cutStart - T) / P);
   auto window = [&](double start, double end) { CreatePass(passes, start, end, cutStart, cutEnd, satellite); };
   if (periapsis < inner && outer < apoapsis) {
     double A = GetPassAnomaly(outer), B = GetPassAnomaly(inner);
@@ -237,6 +270,10 @@ std::vector<Orbit> Orbit::CalculateOrbits(Double3 posIn, Double3 velIn, Planet* 
   if (initialPlanet == nullptr || std::isnan(posIn.x * velIn.y - posIn.y * velIn.x)) return {};
   std::vector<Orbit> orbits;
   orbits.emplace_back(posIn, velIn, globalTime, initialPlanet, nullptr);
+  if (!orbits.back().sound) {
+    engine::LogInfo("No sound conic through this state: the chain is empty");
+    return {};
+  }
   return CalculateOrbits(std::move(orbits));
 }
 
@@ -267,7 +304,12 @@ std::vector<Orbit> Orbit::CalculateOrbits(std::vector<Orbit> orbits) {
       left = last.planet;
     }
     if (std::isnan(pos.x * vel.y - pos.y * vel.x)) break;
-    orbits.emplace_back(pos, vel, time, next, left);
+    Orbit segment(pos, vel, time, next, left);
+    if (!segment.sound) {
+      engine::LogInfo("No sound conic after {} s: the chain ends there", time);
+      break;
+    }
+    orbits.push_back(std::move(segment));
   }
   return orbits;
 }
@@ -299,7 +341,11 @@ void Orbit::UpdateDynamicVariables(double newTime) {
   if (std::isnan(E)) return;
   eccentricAnomnalyOut = E;
   double v = Kepler::GetTrueAnomaly(E, eccentricity);
-  double r = Kepler::GetRadius(semiLatusRectum, eccentricity, v);
+  // The radius from the eccentric anomaly equals l / (1 + e cos v) but keeps its digits on a
+  // nearly radial path, where 1 + e cos v is a difference of nearly equal numbers.
+  double r = eccentricity < 1   ? semiMajorAxis * (1 - eccentricity * std::cos(E))
+             : eccentricity > 1 ? semiMajorAxis * (1 - eccentricity * std::cosh(E))
+                                : Kepler::GetRadius(semiLatusRectum, eccentricity, v);
   posOut = Kepler::GetPosition(r, v, argumentOfPeriapsis);
   velOut = Kepler::GetVelocity(semiMajorAxis, r, meanMotion, E, v, eccentricity, argumentOfPeriapsis);
   trueAnomalyOut = v;
@@ -308,7 +354,7 @@ void Orbit::UpdateDynamicVariables(double newTime) {
 double Orbit::GetLastTrueAnomalyPassageTime(double referenceTime, double trueAnomaly) const {
   double t0 = periapsisPassageTime + Kepler::GetMeanAnomaly(eccentricity, trueAnomaly) / meanMotion;
   // Only closed orbits repeat; an open one passes each anomaly once.
-  if (_period > 0) t0 += _period * std::trunc((referenceTime - t0) / _period);
+  if (_period > 0) t0 += _period * std::floor((referenceTime - t0) / _period);
   return t0;
 }
 

@@ -48,6 +48,9 @@ class Orbit {
   Double3 posOut;
   Double3 velOut;
   double lastCalculationTime = -1;
+  // False when the conic does not give back, at timeIn, the state it was built from (a nearly
+  // radial path beyond the reach of double precision): such a segment is never put in a chain.
+  bool sound = true;
 
   // A full segment from the state (relative to planet) at global time timeIn. lastPlanet is the
   // body just left when the segment starts by escaping from it, else null.

@@ -81,10 +81,9 @@ TEST(OrbitTest, OppositeSensesMirrorThePeriapsisPassage) {
   for (double boost : {1.1, 1.6}) {  // closed, and escaping
     Double3 vel = CircularVelocity(*s.home, pos) * boost + Double3(300, -200);
     Orbit ccw(pos, vel, 500, s.home, nullptr), cw(pos, -vel, 500, s.home, nullptr);
-    double shift = ccw._period > 0 ? 10 * ccw._period : 0;
     EXPECT_GT(ccw.meanMotion, 0);
     EXPECT_LT(cw.meanMotion, 0);
-    EXPECT_NEAR(ccw.periapsisPassageTime + shift - 500, -(cw.periapsisPassageTime + shift - 500), 1e-6);
+    EXPECT_NEAR(ccw.periapsisPassageTime - 500, -(cw.periapsisPassageTime - 500), 1e-6);
   }
 }
 
@@ -359,16 +358,56 @@ TEST(OrbitTest, TimeWarpStopsWhereTheTrajectoryReachesTheWarpHeight) {
 
 // Straight up or down (no angular momentum) there is no conic to follow: the mean motion is not
 // a number, which a vessel takes as its cue to stay put, and no position becomes not-a-number.
-TEST(OrbitTest, RadialStateHasNoMeanMotion) {
+// A radial state has no conic that the segment formulas can follow: no chain, so the vessel
+// stays where it is instead of jumping.
+TEST(OrbitTest, RadialStateGivesNoChain) {
   HomeSystem s;
-  Double3 pos(0, 400000), vel(0, 250);
-  std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, vel, s.home, 0);
-  ASSERT_EQ(chain.size(), 1u);
-  EXPECT_TRUE(std::isnan(chain[0].meanMotion));
-  Double3 at = chain[0].GetPosOut(100);
-  EXPECT_EQ(at.x, pos.x);
-  EXPECT_EQ(at.y, pos.y);
-  EXPECT_EQ(chain[0].stopTimeWarpTime, kInf);
+  EXPECT_TRUE(Orbit::CalculateOrbits(Double3(0, 400000), Double3(0, 250), s.home, 0).empty());
+  EXPECT_TRUE(Orbit::CalculateOrbits(Double3(0, 400000), Double3(0, 0), s.home, 0).empty());
+}
+
+// A lander that has nulled its sideways speed high above the ground: every sideways speed down
+// to zero either gives a segment through the very state it came from, which then follows the
+// integrated fall, or no chain at all. Never a jump, never a number that is not finite.
+TEST(OrbitTest, NearlyRadialStatesFollowTheFallOrGiveNoChain) {
+  HomeSystem s;
+  const double mu = s.home->mass;
+  int conics = 0;
+  for (double sideways : {1.0, 0.1, 0.03, 0.01, 1e-3, 1e-4, 1e-5, 1e-6, 1e-8, 1e-12, 0.0}) {
+    for (double up : {0.0, 40.0, -40.0}) {
+      SCOPED_TRACE(::testing::Message() << "sideways " << sideways << " up " << up);
+      Double3 pos(0, 345000), vel(sideways, up);
+      std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, vel, s.home, 100);
+      if (chain.empty()) continue;
+      ++conics;
+      Orbit& orbit = chain[0];
+      EXPECT_LT(orbit.eccentricity, 1);
+      Double3 at = orbit.GetPosOut(100);
+      EXPECT_LT((at - pos).magnitude2d(), 1);
+      testing::TwoBodyState fall = Integrate({pos, vel}, mu, 60);
+      Double3 later = orbit.GetPosOut(160), laterVel = orbit.GetVelOut(160);
+      EXPECT_LT((later - fall.pos).magnitude2d(), 1);
+      EXPECT_LT((laterVel - fall.vel).magnitude2d(), 0.05);
+    }
+  }
+  EXPECT_GT(conics, 20);  // only the last few sideways speeds may lack a conic
+}
+
+// A closed orbit of the root body only just short of a parabola keeps its timing: the passage
+// time carries no whole periods, which at this eccentricity are each longer than the age of
+// the system.
+TEST(OrbitTest, NearParabolicClosedOrbitOfTheRootKeepsItsTiming) {
+  HomeSystem s;
+  const double mu = s.sun->mass, q = 2e10;
+  for (double e : {1 - 1e-4, 1 - 1e-5, 1 - 1e-6, 1 - 1e-7}) {
+    SCOPED_TRACE(e);
+    TwoBodyState start = Integrate(PeriapsisState(mu, q, e, 0.5, 1), mu, -2e6);
+    Orbit orbit(start.pos, start.vel, 1000, s.sun, nullptr);
+    ASSERT_TRUE(orbit.sound);
+    EXPECT_LT(orbit.eccentricity, 1);
+    TwoBodyState later = Integrate(start, mu, 4e6);
+    EXPECT_LT((orbit.GetPosOut(1000 + 4e6) - later.pos).magnitude2d(), 1e-6 * later.pos.magnitude2d());
+  }
 }
 
 TEST(OrbitTest, ShapeOnlyOrbit) {
