@@ -4,42 +4,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/program_run.hpp"
+#include "support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string output;  // stdout and stderr
-};
+using apsis::testing::ProgramRun;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public apsis::testing::UserDirTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("apsis_program_" + std::to_string(getpid()));
-    fs::create_directories(dir / "user");
-    setenv("APSIS_USER_DIR", (dir / "user").c_str(), 1);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Run(const std::string& args) {
-    std::string cmd = std::string("'") + APSIS_PROGRAM + "' " + args + " 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-  }
-  fs::path dir;
+  ProgramRun Run(std::vector<std::string> args) { return apsis::testing::RunProgram(args, {userDir}); }
 };
 
 TEST_F(ProgramTest, ExitCodes) {
@@ -62,33 +43,37 @@ TEST_F(ProgramTest, ExitCodes) {
       {"validate /no/such/file.json", 1, "/no/such/file.json: file: not found"},
   };
   for (auto& c : cases) {
-    Result r = Run(c.args);
-    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    std::vector<std::string> args;
+    std::istringstream words(c.args);
+    for (std::string w; words >> w;) args.push_back(w);
+    ProgramRun r = Run(args);
+    EXPECT_EQ(r.exitCode, c.code) << c.args << "\n" << r.all();
+    EXPECT_NE(r.all().find(c.says), std::string::npos) << c.args << "\n" << r.all();
   }
 }
 
 TEST_F(ProgramTest, ValidateReportsEachProblemWithItsFile) {
-  fs::create_directories(dir / "Templates");
-  std::ofstream(dir / "Templates" / "good.json") << R"({"name": "ok"})";
-  std::ofstream(dir / "Templates" / "bad.json") << R"({"name": "x", "components": [{"type": "NoSuchType"}]})";
-  std::ofstream(dir / "Templates" / "broken.json") << "{";
-  std::ofstream(dir / "notes.txt") << "hello";
+  const fs::path dir = folder.path() / "mod";
+  Touch(dir / "Templates" / "good.json", R"({"name": "ok"})");
+  Touch(dir / "Templates" / "bad.json", R"({"name": "x", "components": [{"type": "NoSuchType"}]})");
+  Touch(dir / "Templates" / "broken.json", "{");
+  Touch(dir / "notes.txt", "hello");
 
-  Result good = Run("validate '" + (dir / "Templates" / "good.json").string() + "'");
-  EXPECT_EQ(good.code, 0) << good.output;
+  ProgramRun good = Run({"validate", (dir / "Templates" / "good.json").string()});
+  EXPECT_EQ(good.exitCode, 0) << good.all();
 
-  Result all = Run("validate '" + dir.string() + "'");
-  EXPECT_EQ(all.code, 1);
-  EXPECT_NE(all.output.find("bad.json: x NoSuchType: unknown component type"), std::string::npos) << all.output;
-  EXPECT_NE(all.output.find("broken.json: json: "), std::string::npos) << all.output;
-  EXPECT_NE(all.output.find("notes.txt: file: no validator"), std::string::npos) << all.output;
-  EXPECT_EQ(all.output.find("good.json"), std::string::npos) << all.output;
+  ProgramRun whole = Run({"validate", dir.string()});
+  const std::string all = whole.all();
+  EXPECT_EQ(whole.exitCode, 1);
+  EXPECT_NE(all.find("bad.json: x NoSuchType: unknown component type"), std::string::npos) << all;
+  EXPECT_NE(all.find("broken.json: json: "), std::string::npos) << all;
+  EXPECT_NE(all.find("notes.txt: file: no validator"), std::string::npos) << all;
+  EXPECT_EQ(all.find("good.json"), std::string::npos) << all;
 }
 
 TEST_F(ProgramTest, ShippedDataValidates) {
-  Result r = Run("validate");
-  EXPECT_EQ(r.code, 0) << r.output;
+  ProgramRun r = Run({"validate"});
+  EXPECT_EQ(r.exitCode, 0) << r.all();
 }
 
 TEST_F(ProgramTest, WindowClosesCleanlyOnQuit) {
@@ -96,7 +81,9 @@ TEST_F(ProgramTest, WindowClosesCleanlyOnQuit) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    execl(APSIS_PROGRAM, APSIS_PROGRAM, static_cast<char*>(nullptr));
+    setenv("APSIS_USER_DIR", userDir.c_str(), 1);
+    const std::string program = apsis::testing::ProgramPath();
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   sleep(2);

@@ -11,7 +11,7 @@
 #include "engine/node.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "user_dir_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
@@ -32,10 +32,9 @@ struct UpdateOnce : engine::Behaviour {
   }
 };
 
-class RefSceneTest : public UserDirTest {
+class RefSceneTest : public testing::UserDirTest {
  protected:
   void SetUp() override {
-    UserDirTest::SetUp();
     app::RegisterComponentTypes();
     Ref::currentScene = Ref::lastScene = Ref::SceneType::MainMenu;
     Ref::openTutorial = Ref::loadLaunchedRocket = false;

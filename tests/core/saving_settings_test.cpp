@@ -3,7 +3,7 @@
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "engine/store.hpp"
-#include "user_dir_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using Saving::SaveKey;
 using Saving::SettingKey;
 
-class SavingTest : public UserDirTest {
+class SavingTest : public testing::UserDirTest {
  protected:
   // A second connection sees only what was committed to disk.
   engine::Store OnDisk() { return engine::Store(userDir / "store.sqlite3"); }

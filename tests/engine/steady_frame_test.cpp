@@ -1,23 +1,8 @@
 // A frame in the steady state allocates nothing: phases walk cached lists.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/object.hpp"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.hpp"
 
 using namespace apsis::engine;
 
@@ -44,9 +29,9 @@ TEST(SteadyFrame, AllocatesNothing) {
   engine.AddSystem<Hooks>();
   for (int i = 0; i < 200; ++i) Node::Create("n" + std::to_string(i))->AddComponent<AllPhases>();
   engine.RunFrames(10, 1.0 / 60);  // starts, first scheduled calls
-  long before = g_allocations.load();
+  apsis::testing::CountAllocations allocations;
   engine.RunFrames(100, 1.0 / 60);
-  EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(allocations.count(), 0);
 }
 
 }  // namespace

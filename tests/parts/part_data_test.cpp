@@ -6,6 +6,7 @@
 #include "engine/files.hpp"
 #include "parts/part_data.hpp"
 #include "parts/utility.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
@@ -50,7 +51,8 @@ TEST(PartDataDescription, MassLineModuleLinesThenDescription) {
 }
 
 TEST(PartDataDescription, ReadsMassFromTheSceneTemplate) {
-  auto dir = std::filesystem::temp_directory_path() / "apsis_part_desc";
+  const apsis::testing::TempFolder folder;
+  const auto& dir = folder.path();
   std::filesystem::create_directories(dir / "Templates" / "T");
   std::ofstream(dir / "Templates" / "T" / "tank.json")
       << R"({"name":"Tank","components":[{"type":"Part","fields":{"mass":1.25}}]})";
@@ -64,7 +66,6 @@ TEST(PartDataDescription, ReadsMassFromTheSceneTemplate) {
   d.mass = 0.3f;
   EXPECT_EQ(d.GetDescriptionRaw(), "质量: 0.6吨/desc");  // the definition's own mass
   engine::files::SetDataDir(old);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PartDataTransfer, SurfaceFacesPointOutwardsAndFreeFacesStay) {

@@ -8,6 +8,7 @@
 #include "parts/parser.hpp"
 #include "parts/part_validation.hpp"
 #include "parts/placed_part.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
@@ -51,8 +52,8 @@ TEST(ShippedParts, EveryDefinitionPassesValidation) {
 }
 
 TEST(ShippedParts, ValidationReportsBrokenDefinitions) {
-  fs::path dir = fs::temp_directory_path() / "apsis_part_validation";
-  fs::remove_all(dir);
+  const apsis::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   fs::create_directories(dir / "Templates" / "T");
   fs::create_directories(dir / "Textures");
   std::ofstream(dir / "Templates" / "T" / "a.json")
@@ -75,7 +76,6 @@ TEST(ShippedParts, ValidationReportsBrokenDefinitions) {
   problems = ValidatePartData(d, dir);
   EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
                           [](const std::string& p) { return p.find("T/none is missing") != std::string::npos; }));
-  fs::remove_all(dir);
 }
 
 TEST(ShippedParts, EngineTakesAnInterstageOfTheWidthBelow) {
@@ -152,8 +152,8 @@ TEST(PartValidation, PicksDefinitionFilesAndChecksThemBesideTheirFolder) {
   EXPECT_FALSE(IsPartDefinitionFile("data/Parts/readme.txt"));
   EXPECT_FALSE(IsPartDefinitionFile("data/Planets/Parts.json"));
 
-  fs::path dir = fs::temp_directory_path() / "apsis_part_files";
-  fs::remove_all(dir);
+  const apsis::testing::TempFolder folder;
+  const fs::path& dir = folder.path();
   fs::create_directories(dir / "Parts");
   std::ofstream(dir / "Parts" / "Bad.json") << "{ not json";
   std::ofstream(dir / "Parts" / "Lonely.json") << R"({"sceneTemplate": "Parts/Lonely"})";
@@ -164,7 +164,6 @@ TEST(PartValidation, PicksDefinitionFilesAndChecksThemBesideTheirFolder) {
   for (const auto& p : problems) all += p + "\n";
   EXPECT_NE(all.find("part Lonely: has no hitbox strip"), std::string::npos) << all;
   EXPECT_NE(all.find("part Lonely: scene template Parts/Lonely is missing"), std::string::npos) << all;
-  fs::remove_all(dir);
 }
 
 }  // namespace

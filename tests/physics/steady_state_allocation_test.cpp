@@ -2,30 +2,11 @@
 // its buffers have grown.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Sanitizers bring their own allocator; counting is done in plain builds.
-#ifndef __SANITIZE_ADDRESS__
-#define APSIS_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/allocation_counter.hpp"
 
 namespace apsis::engine {
 namespace {
@@ -40,9 +21,6 @@ struct Heard : Behaviour, CollisionListener {
 };
 
 TEST(PhysicsSteadyState, StepsWithoutAllocating) {
-#ifndef APSIS_COUNT_ALLOCATIONS
-  GTEST_SKIP() << "allocations are counted in builds without sanitizers";
-#endif
   Engine engine;
   PhysicsSystem& physics = engine.AddSystem<PhysicsSystem>();
   Node* ground = Node::Create("Ground");
@@ -59,14 +37,14 @@ TEST(PhysicsSteadyState, StepsWithoutAllocating) {
     part->AddComponent<BoxCollider>();
   }
   engine.RunFrames(100, 0.02);
-  long before = g_allocations.load();
+  apsis::testing::CountAllocations allocations;
   int staysBefore = heard->stays;
   for (int i = 0; i < 50; ++i) {
     rb->SetVelocity(rb->GetVelocity() - Vec2{0, 9.8f * 0.02f});
     physics.PhysicsStep(engine, 0.02f);
     physics.AfterPhysicsStep(engine);
   }
-  EXPECT_EQ(g_allocations.load(), before);
+  EXPECT_EQ(allocations.count(), 0);
   EXPECT_GE(heard->stays, staysBefore + 50);  // it kept touching the ground
 }
 

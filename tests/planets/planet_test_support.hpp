@@ -4,41 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/files.hpp"
-#include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis::testing {
-
-namespace fs = std::filesystem;
 
 class PlanetFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("apsis-planets-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     savedData = engine::files::DataDir();
-    savedUser = engine::files::UserDir();
     fs::create_directories(root / "data" / "Planets");
     fs::create_directories(root / "data" / "Height Maps");
     fs::create_directories(root / "user");
     engine::files::SetDataDir(root / "data");
-    engine::files::SetUserDir(root / "user");
-    engine::SetLogSink([this](engine::LogLevel level, const std::string& line) {
-      (level == engine::LogLevel::Error ? errors : infos).push_back(line);
-    });
+    user.emplace(root / "user");
     savedStart = AssetLoader::startBodyName;
   }
   void TearDown() override {
-    engine::SetLogSink(nullptr);
     AssetLoader::startBodyName = savedStart;
+    user.reset();
     engine::files::SetDataDir(savedData);
-    engine::files::SetUserDir(savedUser);
-    fs::remove_all(root);
   }
 
   static void Write(const fs::path& file, const std::string& text) {
@@ -55,10 +46,14 @@ class PlanetFolders : public ::testing::Test {
     return keys;
   }
 
-  fs::path root;
-  std::vector<std::string> errors, infos;
+  TempFolder folder;
+  const fs::path root = folder.path();
+  std::optional<ScopedUserDir> user;
+  LogCapture log;
+  std::vector<std::string>& errors = log.errors;
+  std::vector<std::string>& infos = log.infos;
   std::string savedStart;
-  fs::path savedData, savedUser;
+  fs::path savedData;
 };
 
 // Planet file text for a body; an empty parent makes a root.

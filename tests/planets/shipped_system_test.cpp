@@ -9,28 +9,20 @@
 #include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
 #include "planets/planet_validation.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ShippedSystem : public ::testing::Test {
  protected:
   void SetUp() override {
-    user = fs::temp_directory_path() / ("apsis-shipped-" + std::to_string(::getpid()));
-    fs::remove_all(user);
-    savedUser = engine::files::UserDir();
-    engine::files::SetUserDir(user);
     engine::SetLogSink([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
     loader.LoadAssets();
   }
-  void TearDown() override {
-    engine::SetLogSink(nullptr);
-    engine::files::SetUserDir(savedUser);
-    fs::remove_all(user);
-  }
-  fs::path user, savedUser;
+  void TearDown() override { engine::SetLogSink(nullptr); }
+  testing::TempFolder folder;
+  testing::ScopedUserDir user{folder.path()};
   std::vector<std::string> logged;
   AssetLoader loader;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 
 #include "engine/files.hpp"
 #include "engine/log.hpp"
@@ -16,6 +17,7 @@
 #include "engine/render/sorting_layers.hpp"
 #include "planets/asset_loader.hpp"
 #include "render_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis::engine::testing {
 namespace {
@@ -71,10 +73,7 @@ class PlanetLook : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (IsSkipped()) return;
-    user = fs::temp_directory_path() / ("apsis-planet-look-" + std::to_string(::getpid()));
-    fs::remove_all(user);
-    savedUser = files::UserDir();
-    files::SetUserDir(user);
+    user.emplace(folder.path());
     SetLogSink([this](LogLevel level, const std::string& line) {
       if (level == LogLevel::Error) errors.push_back(line);
     });
@@ -83,8 +82,7 @@ class PlanetLook : public RenderTest {
   void TearDown() override {
     if (!IsSkipped()) {
       SetLogSink(nullptr);
-      files::SetUserDir(savedUser);
-      fs::remove_all(user);
+      user.reset();
       for (const auto& e : errors) ADD_FAILURE() << e;
     }
     RenderTest::TearDown();
@@ -124,7 +122,8 @@ class PlanetLook : public RenderTest {
 
   static bool Magenta(const uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] > 200; }
 
-  fs::path user, savedUser;
+  apsis::testing::TempFolder folder;
+  std::optional<apsis::testing::ScopedUserDir> user;
   std::vector<std::string> errors;
   AssetLoader loader;
 };

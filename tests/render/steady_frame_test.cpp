@@ -2,10 +2,6 @@
 // kept from the first frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 #include "engine/render/camera.hpp"
@@ -18,19 +14,7 @@
 #include "engine/render/render_types.hpp"
 #include "engine/templates.hpp"
 #include "render_fixture.hpp"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.hpp"
 
 namespace apsis::engine::testing {
 namespace {
@@ -60,11 +44,9 @@ TEST_F(RenderTest, SteadyFramesDoNotAllocate) {
   engine.Frame(1.0 / 60);
   engine.Frame(1.0 / 60);  // warm-up: buffers grow, glyphs rasterise
 
-  allocations = 0;
-  counting = true;
+  const apsis::testing::CountAllocations allocations;
   for (int i = 0; i < 5; ++i) system.Render(engine);
-  counting = false;
-  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(allocations.count(), 0);
   EXPECT_GT(system.drawCalls(), 0u);
 }
 

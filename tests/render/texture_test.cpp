@@ -11,13 +11,14 @@
 #include "engine/render/texture.hpp"
 #include "engine/render/texture_atlas.hpp"
 #include "render_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis::engine::testing {
 namespace {
 
 TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
-  const auto dir = std::filesystem::temp_directory_path() / "apsis_texture_test";
-  std::filesystem::remove_all(dir);
+  const apsis::testing::TempFolder folder;
+  const auto& dir = folder.path();
   std::filesystem::create_directories(dir / "Textures" / "Parts");
   // Bottom row red, top row blue (Image rows are bottom first).
   Image image{4, 2, 3, {}};
@@ -63,7 +64,6 @@ TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
     ExpectPixel(out, static_cast<int>(100 + x * 20), 80, 255, 0, 0, 24);
     ExpectPixel(out, static_cast<int>(100 + x * 20), 120, 0, 0, 255, 24);
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderTest, AtlasRegionsDrawTheirOwnPictureWithoutBleeding) {

@@ -6,16 +6,16 @@
 #include <chrono>
 #include <thread>
 
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "save/saving_paths.hpp"
-#include "temp_user_dir.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using BlueprintFiles = testing::TempUserDir;
+using BlueprintFiles = testing::UserDirTest;
 
 Blueprint TwoParts() {
   Blueprint b;

@@ -2,18 +2,20 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
-#include "temp_user_dir.hpp"
+#include "support/program_run.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
-using BlueprintValidation = testing::TempUserDir;
+using BlueprintValidation = testing::UserDirTest;
 
 TEST(BlueprintCheck, ReportsUnknownPartsAndTextsThatAreNoBlueprints) {
   auto known = [](const std::string& name) { return name == "Capsule" || name == "Old Capsule"; };
@@ -30,27 +32,27 @@ TEST(BlueprintCheck, ReportsUnknownPartsAndTextsThatAreNoBlueprints) {
 }
 
 TEST_F(BlueprintValidation, TheProgramNamesEachBadFileAndFails) {
-  Touch(dir / "good.bp", R"({"parts": []})");
-  Touch(dir / "cut.bp", R"({"saveName": "", "parts": [)");
-  Touch(dir / "unknown.bp", R"({"parts": [{"partName": "No Such Part 1"}, {"partName": "No Such Part 2"}]})");
-  auto run = [&](const std::string& files, std::vector<std::string>& lines) {
-    std::string command = std::string(APSIS_PROGRAM) + " validate " + files + " 2>/dev/null";
-    FILE* out = ::popen(command.c_str(), "r");
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, out)) lines.emplace_back(buf);
-    return WEXITSTATUS(::pclose(out));
+  Touch(userDir / "good.bp", R"({"parts": []})");
+  Touch(userDir / "cut.bp", R"({"saveName": "", "parts": [)");
+  Touch(userDir / "unknown.bp", R"({"parts": [{"partName": "No Such Part 1"}, {"partName": "No Such Part 2"}]})");
+  auto run = [](std::vector<std::string> files, std::vector<std::string>& lines) {
+    files.insert(files.begin(), "validate");
+    const testing::ProgramRun r = testing::RunProgram(files);
+    std::istringstream out(r.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    return r.exitCode;
   };
   std::vector<std::string> lines;
-  EXPECT_EQ(run((dir / "good.bp").string(), lines), 0);
+  EXPECT_EQ(run({(userDir / "good.bp").string()}, lines), 0);
 
   lines.clear();
-  std::string all =
-      (dir / "good.bp").string() + " " + (dir / "cut.bp").string() + " " + (dir / "unknown.bp").string();
-  EXPECT_NE(run(all, lines), 0);
+  EXPECT_NE(run({(userDir / "good.bp").string(), (userDir / "cut.bp").string(), (userDir / "unknown.bp").string()},
+                lines),
+            0);
   EXPECT_THAT(lines,
-              ElementsAre(StartsWith((dir / "cut.bp").string() + ": not valid JSON"),
-                          StartsWith((dir / "unknown.bp").string() + ": parts[0]: unknown part name"),
-                          StartsWith((dir / "unknown.bp").string() + ": parts[1]: unknown part name")));
+              ElementsAre(StartsWith((userDir / "cut.bp").string() + ": not valid JSON"),
+                          StartsWith((userDir / "unknown.bp").string() + ": parts[0]: unknown part name"),
+                          StartsWith((userDir / "unknown.bp").string() + ": parts[1]: unknown part name")));
 }
 
 }  // namespace

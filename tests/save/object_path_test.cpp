@@ -9,13 +9,13 @@
 #include "save/object_file.hpp"
 #include "save/object_file_utility.hpp"
 #include "save/saving_paths.hpp"
-#include "temp_user_dir.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
 
 namespace fs = std::filesystem;
-using StoragePaths = testing::TempUserDir;
+using StoragePaths = testing::UserDirTest;
 
 TEST(ObjectFileUtilityTest, EscapeDropsWhatAnySystemForbidsAndKeepsTheRest) {
   struct Case {
@@ -64,7 +64,7 @@ TEST(ObjectFileTest, FileNamesWithAndWithoutExtension) {
 }
 
 TEST_F(StoragePaths, LocationsLieUnderTheUserFolder) {
-  std::string base = dir.string();
+  std::string base = userDir.string();
   EXPECT_EQ(Saving::BlueprintLocation().path, base + "/Saving/Blueprints");
   EXPECT_EQ(Saving::WorldSavingLocation().path, base + "/Saving/Worlds");
   EXPECT_EQ(Saving::PlanetDataLocation().path, base + "/Resources/Planet Data");
@@ -72,76 +72,76 @@ TEST_F(StoragePaths, LocationsLieUnderTheUserFolder) {
 }
 
 TEST_F(StoragePaths, PreventOverwriteTakesTheFirstFreeNumber) {
-  ObjectFile file((dir / "a.bp").string(), false);
+  ObjectFile file((userDir / "a.bp").string(), false);
   file.PreventOverwrite();
   EXPECT_EQ(file.FileName(true), "a.bp") << "a free name stays";
 
-  Touch(dir / "a.bp");
-  Touch(dir / "a 1.bp");
-  Touch(dir / "a 3.bp");
+  Touch(userDir / "a.bp");
+  Touch(userDir / "a 1.bp");
+  Touch(userDir / "a 3.bp");
   file.PreventOverwrite();
-  EXPECT_EQ(file.path, (dir / "a 2.bp").string());
+  EXPECT_EQ(file.path, (userDir / "a 2.bp").string());
 }
 
 TEST_F(StoragePaths, PreventOverwriteKeepsThePlainNameWhenAllNumbersAreTaken) {
-  Touch(dir / "full.qks");
-  for (int i = 1; i <= 999; ++i) Touch(dir / ("full " + std::to_string(i) + ".qks"));
-  ObjectFile file((dir / "full.qks").string(), false);
+  Touch(userDir / "full.qks");
+  for (int i = 1; i <= 999; ++i) Touch(userDir / ("full " + std::to_string(i) + ".qks"));
+  ObjectFile file((userDir / "full.qks").string(), false);
   file.PreventOverwrite();
   EXPECT_EQ(file.FileName(true), "full.qks");
 }
 
 TEST_F(StoragePaths, FilesAtLocationListsFilesOldestFirst) {
-  EXPECT_TRUE(ObjectPath(false, (dir / "missing").string()).FilesAtLocation().empty());
+  EXPECT_TRUE(ObjectPath(false, (userDir / "missing").string()).FilesAtLocation().empty());
 
-  Touch(dir / "list" / "c.bp");
+  Touch(userDir / "list" / "c.bp");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Touch(dir / "list" / "a.bp");
+  Touch(userDir / "list" / "a.bp");
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  Touch(dir / "list" / "b.txt");
-  fs::create_directories(dir / "list" / "folder.bp");
+  Touch(userDir / "list" / "b.txt");
+  fs::create_directories(userDir / "list" / "folder.bp");
   // Creation order, not name order; folders are not listed.
   std::vector<std::string> names;
-  for (const ObjectFile& f : ObjectPath(false, (dir / "list").string()).FilesAtLocation())
+  for (const ObjectFile& f : ObjectPath(false, (userDir / "list").string()).FilesAtLocation())
     names.push_back(f.FileName(true));
   EXPECT_EQ(names, (std::vector<std::string>{"c.bp", "a.bp", "b.txt"}));
 }
 
 TEST_F(StoragePaths, FileChecksRefuseFolders) {
-  fs::create_directories(dir / "saves");
-  ObjectPath folder(false, (dir / "saves").string());
+  fs::create_directories(userDir / "saves");
+  ObjectPath folder(false, (userDir / "saves").string());
   try {
     folder.ToFile(true);
     FAIL() << "a folder became a file";
   } catch (const ObjectPathError& e) {
     EXPECT_STREQ(e.what(), "Target is a directory");
   }
-  EXPECT_THROW(ObjectPath(false, (dir / "noextension").string()).ToFile(true), ObjectPathError);
-  EXPECT_EQ(folder.ToFile("x.qks", true).path, (dir / "saves" / "x.qks").string());
+  EXPECT_THROW(ObjectPath(false, (userDir / "noextension").string()).ToFile(true), ObjectPathError);
+  EXPECT_EQ(folder.ToFile("x.qks", true).path, (userDir / "saves" / "x.qks").string());
 
   try {
-    ObjectFile((dir / "saves").string(), true).Exists();
+    ObjectFile((userDir / "saves").string(), true).Exists();
     FAIL() << "a folder passed the file check";
   } catch (const ObjectPathError& e) {
     EXPECT_STREQ(e.what(), "Target has to be a file.");
   }
   // Unchecked objects answer plainly instead.
-  ObjectFile unchecked((dir / "saves").string(), false);
+  ObjectFile unchecked((userDir / "saves").string(), false);
   EXPECT_FALSE(unchecked.Exists());
   EXPECT_FALSE(unchecked.ReadContent());
-  Touch(dir / "README");
-  EXPECT_TRUE(ObjectFile((dir / "README").string(), true).Exists()) << "existing files need no dot";
+  Touch(userDir / "README");
+  EXPECT_TRUE(ObjectFile((userDir / "README").string(), true).Exists()) << "existing files need no dot";
 }
 
 TEST_F(StoragePaths, JsonFilesAreReplacedWholeAndBadTextIsReported) {
-  ObjectFile file((dir / "Saving" / "x.qks").string(), true);
+  ObjectFile file((userDir / "Saving" / "x.qks").string(), true);
   EXPECT_FALSE(file.Exists());
   EXPECT_TRUE(file.Delete()) << "deleting a missing file is no error";
   ASSERT_TRUE(file.FlushJUTILObject(nlohmann::ordered_json{{"a", 1}}));
   ASSERT_TRUE(file.FlushJUTILObject(nlohmann::ordered_json{{"b", 2}}));
   EXPECT_EQ(*file.ReadContent(), "{\n    \"b\": 2\n}");
   EXPECT_EQ((*file.CastFromJUTIL())["b"], 2);
-  EXPECT_EQ(ObjectPath(false, (dir / "Saving").string()).FilesAtLocation().size(), 1u);
+  EXPECT_EQ(ObjectPath(false, (userDir / "Saving").string()).FilesAtLocation().size(), 1u);
 
   Touch(file.path, "{\"b\": ");
   std::string error;

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 #include "parts/blueprint.hpp"
 
 namespace apsis {
