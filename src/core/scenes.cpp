@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/menu_manager.hpp"
-#include "core/ui_click.hpp"
+#include "core/input_controller.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -22,7 +22,7 @@ Ref& BuildSceneFrame(Ref::SceneType scene) {
   camera->isMain = true;
   camera->backgroundColor = {0.02f, 0.03f, 0.06f, 1};
   ref.Camera = camera;
-  engine::Node::Create("UIClickRouter")->AddComponent<UIClickRouter>();
+  ref.InputController = engine::Node::Create("InputController")->AddComponent<InputController>();
   engine::Node* menu = engine::InstantiateUILayout("MenuManager");
   if (!menu || !menu->GetComponent<MenuManager>()) {
     // Messages and warnings still work, unseen, so callers never find the manager missing.

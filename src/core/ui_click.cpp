@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/engine.hpp"
-#include "engine/input/input.hpp"
 #include "engine/node.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_button.hpp"
@@ -21,7 +20,7 @@ void FindTopmost(const engine::Node& node, engine::Vec2 pixel, engine::UIButton*
 
 }  // namespace
 
-engine::UIButton* UIClickRouter::ButtonAt(engine::Vec2 pixel) {
+engine::UIButton* UIButtonAt(engine::Vec2 pixel) {
   engine::Engine* eng = engine::Engine::CurrentOrNull();
   if (!eng) return nullptr;
   std::vector<engine::Canvas*> canvases;
@@ -35,30 +34,6 @@ engine::UIButton* UIClickRouter::ButtonAt(engine::Vec2 pixel) {
     if (inCanvas) hit = inCanvas;
   }
   return hit;
-}
-
-void UIClickRouter::LateUpdate() {
-  for (const engine::Touch& touch : engine::Input::Main().touches()) {
-    if (touch.fingerId < 0 || touch.fingerId >= static_cast<int>(pressed_.size())) continue;
-    auto& pressed = pressed_[touch.fingerId];
-    switch (touch.phase) {
-      case engine::TouchPhase::Began:
-        pressed = ButtonAt(touch.position);
-        break;
-      case engine::TouchPhase::Ended: {
-        engine::UIButton* button = pressed.get();
-        pressed.reset();
-        if (button && ButtonAt(touch.position) == button)
-          if (auto* click = button->node()->GetComponent<UIClick>()) click->onClick.Invoke();
-        break;
-      }
-      case engine::TouchPhase::Canceled:
-        pressed.reset();
-        break;
-      default:
-        break;
-    }
-  }
 }
 
 }  // namespace apsis

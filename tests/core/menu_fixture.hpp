@@ -1,11 +1,11 @@
 #pragma once
-// A scene with the shipped MenuManager layout and the tap router, laid out on a 750 x 1334 screen
+// A scene with the shipped MenuManager layout and the input controller, laid out on a 750 x 1334 screen
 // so that one pixel is one reference unit.
 #include <gtest/gtest.h>
 
 #include "app/component_types.hpp"
 #include "core/menu_manager.hpp"
-#include "core/ui_click.hpp"
+#include "core/input_controller.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
@@ -28,7 +28,7 @@ class MenuSceneTest : public ::testing::Test {
     engine::Screen::SetSize(750, 1334);
     eng.AddSystem<engine::InputSystem>();
     render = &eng.AddSystem<engine::RenderSystem>(window);
-    engine::Node::Create("UIClickRouter")->AddComponent<UIClickRouter>();
+    engine::Node::Create("InputController")->AddComponent<InputController>();
     root = engine::InstantiateUILayout("MenuManager");
     ASSERT_NE(root, nullptr);
     menu = root->GetComponent<MenuManager>();
