@@ -4,6 +4,7 @@
 #include "engine/physics/physics_types.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
+#include "flight/part.hpp"
 
 namespace apsis::app {
 
@@ -16,6 +17,7 @@ void RegisterComponentTypes() {
   engine::RegisterRenderTypes(registry);
   RegisterCoreTypes(registry);
   engine::RegisterPhysicsTypes(registry);
+  RegisterFlightTypes(registry);
 }
 
 }  // namespace apsis::app

@@ -14,6 +14,7 @@
 // Registration is explicit (a subsystem's Register...Types function, called from the program's type
 // list in src/app/component_types.cpp) because a static library drops unreferenced self-registering
 // objects.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,7 @@ class RefResolver {
   virtual Object* Resolve(std::string_view id) const = 0;
 };
 
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Ref, List, Event, Other };
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Ref, List, Event, Record, Other };
 
 struct FieldInfo {
   std::string name;
@@ -119,6 +120,13 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <typename V>
 bool ReadFieldValue(const Json& j, V& out, const RefResolver* refs);
 
+// A record type read by its own code: `static bool ReadField(const Json&, V&, const RefResolver*)`.
+// The game's value holders and animation elements are read this way, also inside lists.
+template <typename V>
+concept FieldRecord = requires(const Json& j, V& v, const RefResolver* r) {
+  { V::ReadField(j, v, r) } -> std::same_as<bool>;
+};
+
 // A configured event: calls on objects of the same template, each an operation with a fixed argument.
 struct BoundCall {
   Handle<Node> target;
@@ -157,6 +165,8 @@ bool ReadFieldValue(const Json& j, V& out, const RefResolver* refs) {
     return true;
   } else if constexpr (std::is_same_v<V, ConfiguredEvent>) {
     return ReadConfiguredEvent(j, out, refs);
+  } else if constexpr (FieldRecord<V>) {
+    return V::ReadField(j, out, refs);
   } else if constexpr (IsVector<V>::value) {
     if (!field_io::IsArray(j)) return false;
     V list;
@@ -187,6 +197,7 @@ constexpr FieldKind FieldKindOf() {
   else if constexpr (IsHandle<V>::value) return FieldKind::Ref;
   else if constexpr (IsVector<V>::value) return FieldKind::List;
   else if constexpr (std::is_same_v<V, ConfiguredEvent>) return FieldKind::Event;
+  else if constexpr (FieldRecord<V>) return FieldKind::Record;
   else return FieldKind::Other;
 }
 
