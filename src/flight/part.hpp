@@ -19,7 +19,7 @@
 #include "parts/orientation.hpp"
 #include "parts/part_data.hpp"
 #include "parts/placed_part.hpp"
-#include "parts/vectors.hpp"
+#include "orbit/double3.hpp"
 
 namespace apsis {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/component_types.hpp"
-#include "engine/log.hpp"
+#include "support/log_capture.hpp"
 #include "engine/object.hpp"
 #include "flight/part.hpp"
 #include "parts/part_data.hpp"
@@ -27,19 +27,13 @@ inline PartData BoxPart(const std::string& name, float w, float h) {
   return d;
 }
 
-// Collects log lines while alive.
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    engine::SetLogSink([this](engine::LogLevel, const std::string& line) { lines.push_back(line); });
-  }
-  ~LogCapture() { engine::SetLogSink(nullptr); }
-  bool Has(const std::string& part) const {
-    for (const auto& l : lines)
+// Whether some logged line contains part.
+inline bool Logged(const apsis::testing::LogCapture& log, const std::string& part) {
+  for (const auto* list : {&log.errors, &log.infos})
+    for (const auto& l : *list)
       if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
+  return false;
+}
 
 class FlightTest : public ::testing::Test {
  protected:

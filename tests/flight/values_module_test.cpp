@@ -62,7 +62,7 @@ TEST_F(ValuesTable, ListenersAreCalledOnceAtStartAndOnlyOnChange) {
   auto tpl = engine::Template::Parse(json, "Box", &problems);
   ASSERT_TRUE(tpl);
   EXPECT_TRUE(problems.empty()) << problems.front();
-  LogCapture log;
+  apsis::testing::LogCapture log;
   engine::Node* n = tpl->Instantiate();
   auto* values = n->GetComponent<ValuesModule>();
   auto* part = n->GetComponent<Part>();
@@ -101,7 +101,7 @@ TEST_F(ValuesTable, ListenersAreCalledOnceAtStartAndOnlyOnChange) {
   EXPECT_EQ(outside.floatValue(), 1.25f);
   outside.SetFloatValue(6);
   EXPECT_EQ(outside.localFloat, 6);
-  EXPECT_TRUE(log.Has("entry 17"));
+  EXPECT_TRUE(Logged(log, "entry 17"));
   EXPECT_EQ(rec->calls.size(), 2u);
 }
 
@@ -111,9 +111,9 @@ TEST_F(ValuesTable, AListenerCycleStopsWithALoggedLine) {
   auto tpl = engine::Template::Parse(json, "Box");
   ASSERT_TRUE(tpl);
   engine::Node* n = tpl->Instantiate();
-  LogCapture log;
+  apsis::testing::LogCapture log;
   engine.Frame(1.0 / 60);  // start already runs into the cycle (a → echoA writes b = a + 1 → echoB writes a = b + 1 …)
-  EXPECT_TRUE(log.Has("cycle through entry 4"));
+  EXPECT_TRUE(Logged(log, "cycle through entry 4"));
   auto* values = n->GetComponent<ValuesModule>();
   auto recorders = n->GetComponents<Recorder>();
   recorders[1]->calls.clear();

@@ -11,7 +11,7 @@
 
 #include "engine/handle.hpp"
 #include "flight/module.hpp"
-#include "parts/vectors.hpp"
+#include "orbit/double3.hpp"
 
 namespace apsis::engine {
 struct OperationInfo;
