@@ -281,7 +281,9 @@ TEST_F(LoopTest, DeactivationMayDestroyTheNodesBeingDeactivated) {
     Handle<Node> ht(top);
     top->SetActive(false);
     EXPECT_EQ(bool(ht), depth == 0);
-    if (depth == 0) EXPECT_EQ(top->childCount(), 1u);
+    if (depth == 0) {
+      EXPECT_EQ(top->childCount(), 1u);
+    }
     if (ht) DestroyImmediate(top);
   }
   // Also when the node is moved under an inactive parent.

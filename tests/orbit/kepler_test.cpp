@@ -105,7 +105,9 @@ TEST(KeplerTest, HyperbolicAndParabolicSolversFindTheRootForAnyMeanAnomaly) {
     double D = Kepler::NewtonParabolic(M, 1, 1);
     double exact = std::cbrt(1.5 * std::fabs(M) + std::sqrt(2.25 * M * M + 1));
     exact = std::copysign(exact - 1 / exact, M);  // Cardano; loses digits only for small M
-    if (std::fabs(M) > 1e-3) ASSERT_NEAR(D, exact, 1e-10 * std::max(1.0, std::fabs(exact))) << M;
+    if (std::fabs(M) > 1e-3) {
+      ASSERT_NEAR(D, exact, 1e-10 * std::max(1.0, std::fabs(exact))) << M;
+    }
     ASSERT_LT(std::fabs(D + D * D * D / 3 - M), std::max(Kepler::tolerance, 1e-13 * std::fabs(M))) << M;
   }
   EXPECT_EQ(Kepler::NewtonParabolic(0, 1, 1), 0);

@@ -137,7 +137,9 @@ TEST(ShippedParts, TanksStackAndSideParts) {
   EXPECT_TRUE(Has(lower.interactionKeys, "left"));
   for (PlacedPart* a : parts)
     for (PlacedPart* b : parts)
-      if (a != b) EXPECT_FALSE(PlacedPart::IsOverplaing(*a, *b)) << a->partData->name << " / " << b->partData->name;
+      if (a != b) {
+        EXPECT_FALSE(PlacedPart::IsOverplaing(*a, *b)) << a->partData->name << " / " << b->partData->name;
+      }
 }
 
 }  // namespace

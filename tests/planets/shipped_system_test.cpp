@@ -53,9 +53,12 @@ TEST_F(ShippedSystem, StartBodyAndTree) {
   for (const Planet* p : loader.planets) {
     // Time warp must stop above every mountain and the top of the air, and that height must
     // be reachable inside the body's sphere of influence.
-    if (p->data.hasTerrain) EXPECT_GE(p->TimewarpHeight(), p->maxTerrainHeight) << p->Name();
-    if (p->data.hasAtmosphere && p->data.ATMOSPHERE_DATA.PHYSICS.density > 0)
+    if (p->data.hasTerrain) {
+      EXPECT_GE(p->TimewarpHeight(), p->maxTerrainHeight) << p->Name();
+    }
+    if (p->data.hasAtmosphere && p->data.ATMOSPHERE_DATA.PHYSICS.density > 0) {
       EXPECT_GE(p->TimewarpHeight(), p->data.ATMOSPHERE_DATA.PHYSICS.height) << p->Name();
+    }
     if (p == root) continue;
     ASSERT_NE(p->parentBody, nullptr) << p->Name();
     EXPECT_GT(p->SOI, 3 * (p->Radius() + p->TimewarpHeight())) << p->Name();

@@ -13,10 +13,10 @@ namespace {
 struct Box {
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
 };
-Box Extent(const DrawList& list, size_t first = 0, size_t last = ~size_t{0}) {
+Box Extent(const DrawList& list, size_t first = 0) {
   Box b;
   const auto& v = list.vertices();
-  for (size_t i = first; i < std::min(last, v.size()); ++i) {
+  for (size_t i = first; i < v.size(); ++i) {
     b.x0 = std::min(b.x0, v[i].position.x);
     b.x1 = std::max(b.x1, v[i].position.x);
     b.y0 = std::min(b.y0, v[i].position.y);
