@@ -1,17 +1,13 @@
 // "apsis shot": a scene drawn headless (offscreen GL) into a PNG.
-#include <SDL2/SDL.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <regex>
 
+#include "app/boot_engine.hpp"
 #include "app/commands.hpp"
-#include "app/component_types.hpp"
 #include "app/part_sheet.hpp"
-#include "core/scenes.hpp"
 #include "engine/engine.hpp"
-#include "engine/input/input_system.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
@@ -37,9 +33,9 @@ int RunShot(const ShotOptions& o) {
     return 2;
   }
   const int width = std::stoi(m[1]), height = std::stoi(m[2]);
-  // Screenshots never need a display: draw through EGL unless a driver was chosen.
-  if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Screenshots never need a display.
   engine::WindowOptions wo;
+  wo.offscreen = true;
   wo.hidden = true;
   wo.width = 64;
   wo.height = 64;
@@ -50,27 +46,19 @@ int RunShot(const ShotOptions& o) {
     return 1;
   }
   engine::Engine engine;
-  engine.AddSystem<engine::InputSystem>();
-  auto& render = engine.AddSystem<engine::RenderSystem>(nullptr);
+  auto& render = BootEngine(engine, nullptr);  // the window only lends its context: captures draw offscreen
   engine::Screen::SetSize(width, height);
-  RegisterComponentTypes();
-  RegisterScenes(engine);
   if (o.parts) RegisterPartSheetScene(engine, float(width) / float(height));
-  const std::string scene = o.parts ? kPartSheetScene : o.scene.empty() && !engine.sceneNames().empty() ? engine.sceneNames().front() : o.scene;
-  if (!engine.HasScene(scene)) {
-    std::fprintf(stderr, "apsis shot: no scene \"%s\"; scenes:", scene.c_str());
-    for (const auto& s : engine.sceneNames()) std::fprintf(stderr, " %s", s.c_str());
-    std::fprintf(stderr, "\n");
-    return 1;
-  }
-  engine.LoadScene(scene);
+  const auto scene = StartScene(engine, o.parts ? std::string(kPartSheetScene) : o.scene);
+  if (!scene) return 1;
+  engine.LoadScene(*scene);
   engine.RunFrames(o.frames, 1.0 / 60.0);
   engine::Image image = render.Capture(engine, width, height);
   if (!engine::WritePng(o.out, image)) {
     std::fprintf(stderr, "apsis shot: cannot write %s\n", o.out.c_str());
     return 1;
   }
-  std::printf("%s: %dx%d, scene %s\n", o.out.c_str(), width, height, scene.c_str());
+  std::printf("%s: %dx%d, scene %s\n", o.out.c_str(), width, height, scene->c_str());
   return 0;
 }
 }  // namespace

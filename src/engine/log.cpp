@@ -1,10 +1,18 @@
 #include "engine/log.hpp"
 
+#include <spdlog/sinks/stdout_color_sinks.h>
+
 namespace apsis::engine {
 namespace {
 LogSink& Sink() {
   static LogSink sink;
   return sink;
+}
+
+// Commands print their results on stdout, so every log line goes to stderr.
+spdlog::logger& Logger() {
+  static spdlog::logger logger("", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+  return logger;
 }
 }  // namespace
 
@@ -16,9 +24,9 @@ void LogLine(LogLevel level, const std::string& line) {
     return;
   }
   if (level == LogLevel::Error)
-    spdlog::error("{}", line);
+    Logger().error("{}", line);
   else
-    spdlog::info("{}", line);
+    Logger().info("{}", line);
 }
 
 }  // namespace apsis::engine

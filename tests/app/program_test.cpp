@@ -76,6 +76,30 @@ TEST_F(ProgramTest, ShippedDataValidates) {
   EXPECT_EQ(r.exitCode, 0) << r.all();
 }
 
+// Command output can be piped into other tools: stdout holds only what the command prints, every
+// log line goes to stderr.
+TEST_F(ProgramTest, LogLinesStayOffStdout) {
+  const std::string png = (folder.path() / "shot.png").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;   // the whole of stdout
+    std::string logs;  // a line stderr must hold
+  };
+  const Case cases[] = {
+      {{"--headless", "--frames", "2"}, "", "Loading scene MainMenu"},
+      {{"validate"}, "No problems found.\n", ""},
+      {{"settings", "set", "noDrag", "1"}, "", ""},
+      {{"settings", "get", "noDrag"}, "1\n", ""},
+      {{"shot", "--size", "32x32", png}, png + ": 32x32, scene MainMenu\n", "Loading scene MainMenu"},
+  };
+  for (auto& c : cases) {
+    ProgramRun r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.args[0] << "\n" << r.all();
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_NE(r.err.find(c.logs), std::string::npos) << c.args[0] << "\n" << r.err;
+  }
+}
+
 TEST_F(ProgramTest, WindowClosesCleanlyOnQuit) {
   pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -9,6 +9,7 @@
 namespace apsis::engine {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  if (options.offscreen && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LogInfo("No video: {}", SDL_GetError());
     return nullptr;

@@ -15,6 +15,9 @@ struct WindowOptions {
   bool hidden = false;
   bool resizable = true;
   bool vsync = true;
+  // Draw without a display (SDL's offscreen driver, EGL) unless SDL_VIDEODRIVER names a driver.
+  // Only the first window of a run chooses the driver.
+  bool offscreen = false;
 };
 
 class Window {
