@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "planets/planet.hpp"
+#include "orbit/orbit_body.hpp"
 
 namespace apsis {
 
@@ -227,7 +227,7 @@ double Kepler::GetPhaseAngle(double currentSma, double destinationSma) {
   return kPi - kPi / std::sqrt(destinationSma * destinationSma * destinationSma / (mid * mid * mid));
 }
 
-double Kepler::GetPhaseAngle(const Planet& departurePlanet, const Planet& destinationBody) {
+double Kepler::GetPhaseAngle(const OrbitBody& departurePlanet, const OrbitBody& destinationBody) {
   return GetPhaseAngle(departurePlanet.OrbitHeight(), destinationBody.OrbitHeight());
 }
 

@@ -4,7 +4,7 @@
 
 namespace apsis {
 
-class Planet;
+class OrbitBody;
 
 // Two-body formulas on which trajectories, closest approaches and transfer windows are built.
 // Units: metres, seconds, radians; "mass" is the gravitational parameter mu (m^3/s^2).
@@ -48,7 +48,7 @@ class Kepler {
 
   // Hohmann phase angle between two circular orbits.
   static double GetPhaseAngle(double currentSma, double destinationSma);
-  static double GetPhaseAngle(const Planet& departurePlanet, const Planet& destinationBody);
+  static double GetPhaseAngle(const OrbitBody& departurePlanet, const OrbitBody& destinationBody);
   // Launch direction at the edge of the sphere of influence that leaves on a hyperbola with
   // the given periapsis (a bisection over the angle between radial direction and velocity).
   static double GetEjectionAngle(double escapeVelocity, double targetPeriapsis, double mass, double SOI);

@@ -7,7 +7,6 @@
 
 #include "engine/log.hpp"
 #include "orbit/kepler.hpp"
-#include "planets/planet.hpp"
 
 namespace apsis {
 
@@ -40,7 +39,7 @@ struct Orbit::PassResult {
   double time = 0;  // the entry, or where the search stopped
 };
 
-Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, Planet* planet_, Planet* lastPlanet)
+Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, OrbitBody* planet_, OrbitBody* lastPlanet)
     : planet(planet_), timeIn(timeIn_), posOut(posIn), velOut(velIn) {
   // posOut/velOut start at the state itself, so a failed first evaluation keeps the vessel
   // where it is rather than at the body's centre.
@@ -117,7 +116,7 @@ Orbit::Orbit(Double3 posIn, Double3 velIn, double timeIn_, Planet* planet_, Plan
   stopTimeWarpTime = GetStopTimeWarpTime();
 }
 
-Orbit::Orbit(Double3 posIn, Double3 velIn, Planet* planet_) : planet(planet_), posOut(posIn), velOut(velIn) {
+Orbit::Orbit(Double3 posIn, Double3 velIn, OrbitBody* planet_) : planet(planet_), posOut(posIn), velOut(velIn) {
   double mu = planet->mass;
   Double3 h = Double3::Cross(posIn, velIn);
   Double3 ecc = Double3::Cross(velIn, h) / mu - posIn.normalized2d();
@@ -131,7 +130,7 @@ Orbit::Orbit(Double3 posIn, Double3 velIn, Planet* planet_) : planet(planet_), p
   orbitType = eccentricity >= 1 || apoapsis > planet->SOI ? Type::Escape : Type::Eternal;
 }
 
-void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
+void Orbit::GetOrbitType(double timeIn_, OrbitBody* lastPlanet) {
   orbitType = Type::Eternal;
   orbitEndTime = kInfinity;
   calculatePassesTime = kInfinity;
@@ -150,7 +149,7 @@ void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
       endTrueAnomaly = GetTrueAnomalyOut(timeIn_);
     }
     orbitType = Type::Escape;
-    nextPlanet = planet->parentBody;
+    nextPlanet = planet->Parent();
     // Beyond the sphere of influence the trajectory belongs to the parent: nothing to find.
     searchEnd = orbitEndTime;
   } else {
@@ -158,7 +157,8 @@ void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
   }
 
   std::vector<Pass> passes;
-  for (Planet* satellite : planet->satellites) {
+  for (std::size_t i = 0, n = planet->SatelliteCount(); i < n; ++i) {
+    OrbitBody* satellite = planet->Satellite(i);
     if (!CanPasSOI(satellite->OrbitHeight(), satellite->SOI)) continue;
     double searchStart = timeIn_;
     if (satellite == lastPlanet) searchStart = escape ? kInfinity : timeIn_ + 0.05 * _period;
@@ -169,7 +169,7 @@ void Orbit::GetOrbitType(double timeIn_, Planet* lastPlanet) {
 }
 
 void Orbit::CreatePasses(std::vector<Pass>& passes, bool isEscape, double cutStart, double cutEnd,
-                         Planet* satellite) const {
+                         OrbitBody* satellite) const {
   double inner = satellite->OrbitHeight() - satellite->SOI;
   double outer = satellite->OrbitHeight() + satellite->SOI;
   double P = _period, T = periapsisPassageTime;
@@ -194,7 +194,7 @@ void Orbit::CreatePasses(std::vector<Pass>& passes, bool isEscape, double cutSta
 }
 
 void Orbit::CreatePass(std::vector<Pass>& passes, double start, double end, double cutStart, double cutEnd,
-                       Planet* satellite) const {
+                       OrbitBody* satellite) const {
   if (end > cutStart && start < cutEnd) passes.push_back({std::max(start, cutStart), std::min(end, cutEnd), satellite});
   double P = _period;
   if (P > 0 && cutStart < end + P && cutEnd > start + P)
@@ -222,7 +222,7 @@ bool Orbit::ProcessPasses(std::vector<Pass>& passes) {
 }
 
 Orbit::PassResult Orbit::ProcessPasss(const Pass& pass) {
-  const Planet& satellite = *pass.passPlanet;
+  const OrbitBody& satellite = *pass.passPlanet;
   // Gravity of the body at the inner edge of the band bounds the acceleration of both the
   // trajectory and the satellite, so 2g bounds their relative acceleration: a step never
   // jumps over the boundary of the sphere of influence. A sphere wider than the satellite's
@@ -257,16 +257,18 @@ bool Orbit::UpdatePass(double globalTime) {
   for (;;) {
     double windowEnd = std::min(searchEnd, calculatePassesTime + 0.995 * _period);
     std::vector<Pass> passes;
-    for (Planet* satellite : planet->satellites)
+    for (std::size_t i = 0, n = planet->SatelliteCount(); i < n; ++i) {
+      OrbitBody* satellite = planet->Satellite(i);
       if (CanPasSOI(satellite->OrbitHeight(), satellite->SOI))
         CreatePasses(passes, false, calculatePassesTime, windowEnd, satellite);
+    }
     calculatePassesTime = windowEnd;
     if (ProcessPasses(passes)) return true;
     if (calculatePassesTime < windowEnd || windowEnd >= searchEnd) return false;
   }
 }
 
-std::vector<Orbit> Orbit::CalculateOrbits(Double3 posIn, Double3 velIn, Planet* initialPlanet, double globalTime) {
+std::vector<Orbit> Orbit::CalculateOrbits(Double3 posIn, Double3 velIn, OrbitBody* initialPlanet, double globalTime) {
   if (initialPlanet == nullptr || std::isnan(posIn.x * velIn.y - posIn.y * velIn.x)) return {};
   std::vector<Orbit> orbits;
   orbits.emplace_back(posIn, velIn, globalTime, initialPlanet, nullptr);
@@ -285,8 +287,8 @@ std::vector<Orbit> Orbit::CalculateOrbits(std::vector<Orbit> orbits) {
     double v = last.endTrueAnomaly, e = last.eccentricity;
     double E = Kepler::GetEccentricAnomalyFromTrueAnomaly(v, e);
     Double3 pos, vel;
-    Planet* next = last.nextPlanet;
-    Planet* left = nullptr;
+    OrbitBody* next = last.nextPlanet;
+    OrbitBody* left = nullptr;
     double time = last.orbitEndTime;
     if (last.orbitType == Type::Encounter) {
       // No immediate return into the body just left.

@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "orbit/double3.hpp"
+#include "orbit/orbit_body.hpp"
 
 namespace apsis {
-
-class Planet;
 
 // One conic trajectory segment around one body, valid from timeIn to orbitEndTime. A vessel on
 // rails holds a chain of at most three; the first is the current one. Times are global game
@@ -21,13 +20,13 @@ class Orbit {
   struct Pass {
     double startTime = 0;
     double endTime = 0;
-    Planet* passPlanet = nullptr;
+    OrbitBody* passPlanet = nullptr;
   };
 
   static constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-  Planet* planet = nullptr;
-  Planet* nextPlanet = nullptr;
+  OrbitBody* planet = nullptr;
+  OrbitBody* nextPlanet = nullptr;
   Type orbitType = Type::Eternal;
   double timeIn = 0;
   double orbitEndTime = kInfinity;
@@ -54,13 +53,13 @@ class Orbit {
 
   // A full segment from the state (relative to planet) at global time timeIn. lastPlanet is the
   // body just left when the segment starts by escaping from it, else null.
-  Orbit(Double3 posIn, Double3 velIn, double timeIn, Planet* planet, Planet* lastPlanet);
+  Orbit(Double3 posIn, Double3 velIn, double timeIn, OrbitBody* planet, OrbitBody* lastPlanet);
   // The shape only (no times, passes or end), for milestone checks; meanMotion then holds the
   // specific angular momentum.
-  Orbit(Double3 posIn, Double3 velIn, Planet* planet);
+  Orbit(Double3 posIn, Double3 velIn, OrbitBody* planet);
 
   // A new chain starting at globalTime; empty for a degenerate state vector.
-  static std::vector<Orbit> CalculateOrbits(Double3 posIn, Double3 velIn, Planet* initialPlanet, double globalTime);
+  static std::vector<Orbit> CalculateOrbits(Double3 posIn, Double3 velIn, OrbitBody* initialPlanet, double globalTime);
   // Extends a chain to at most three segments.
   static std::vector<Orbit> CalculateOrbits(std::vector<Orbit> orbits);
 
@@ -83,9 +82,9 @@ class Orbit {
   bool CanPasSOI(double orbitHeight, double SOI) const;
 
  private:
-  void GetOrbitType(double timeIn, Planet* lastPlanet);
-  void CreatePasses(std::vector<Pass>& passes, bool isEscape, double cutStart, double cutEnd, Planet* satellite) const;
-  void CreatePass(std::vector<Pass>& passes, double start, double end, double cutStart, double cutEnd, Planet* satellite) const;
+  void GetOrbitType(double timeIn, OrbitBody* lastPlanet);
+  void CreatePasses(std::vector<Pass>& passes, bool isEscape, double cutStart, double cutEnd, OrbitBody* satellite) const;
+  void CreatePass(std::vector<Pass>& passes, double start, double end, double cutStart, double cutEnd, OrbitBody* satellite) const;
   bool ProcessPasses(std::vector<Pass>& passes);
   struct PassResult;
   PassResult ProcessPasss(const Pass& pass);

@@ -7,6 +7,7 @@
 
 #include "engine/render/material.hpp"
 #include "orbit/double3.hpp"
+#include "orbit/orbit_body.hpp"
 #include "planets/height_map.hpp"
 #include "planets/planet_data.hpp"
 
@@ -16,7 +17,7 @@ class AssetLoader;
 
 // A celestial body at run time: its definition, gravitational parameter, place in the body tree,
 // sphere of influence and its circular orbit around the parent as a function of global time.
-class Planet {
+class Planet final : public OrbitBody {
  public:
   // The few definition values the orbital code needs, for building bodies without a file.
   struct Basics {
@@ -28,12 +29,9 @@ class Planet {
     double orbitHeight = 0;
   };
 
+  // mass (mu = gravity * radius^2), SOI, meanMotion and orbitalVelocity come with the orbital view.
   Planet* parentBody = nullptr;        // empty for the root
   std::vector<Planet*> satellites;     // increasing orbitHeight
-  double mass = 0;                     // gravitational parameter mu = gravity * radius^2, m^3/s^2
-  double SOI = std::numeric_limits<double>::infinity();  // +inf for the root
-  double meanMotion = 0;               // rad/s; negative: bodies revolve clockwise
-  double orbitalVelocity = 0;          // meanMotion * orbitHeight, m/s
   double maxTerrainHeight = 0;         // highest terrain sample + 100 m (bodies with terrain)
   int orbitalDepth = 0;
   int satelliteIndex = 0;
@@ -47,11 +45,14 @@ class Planet {
   explicit Planet(Basics basics);
 
   const std::string& Name() const { return data.BASE_DATA.name; }
-  double Radius() const { return data.BASE_DATA.radius; }
+  double Radius() const override { return data.BASE_DATA.radius; }
   double Gravity() const { return data.BASE_DATA.gravity; }
-  double TimewarpHeight() const { return data.BASE_DATA.timewarpHeight; }
+  double TimewarpHeight() const override { return data.BASE_DATA.timewarpHeight; }
   bool HasOrbitData() const { return data.hasOrbitData; }
-  double OrbitHeight() const { return data.ORBIT_DATA.orbitHeight; }
+  double OrbitHeight() const override { return data.ORBIT_DATA.orbitHeight; }
+  OrbitBody* Parent() const override { return parentBody; }
+  std::size_t SatelliteCount() const override { return satellites.size(); }
+  OrbitBody* Satellite(std::size_t index) const override { return satellites[index]; }
 
   // Attaches the definition: mass, the materials and, with terrain, the highest point.
   void SetupData(PlanetData definition, AssetLoader& loader);
@@ -59,10 +60,6 @@ class Planet {
   // orbit: period, mean motion, orbital velocity, sphere of influence.
   void SetupInteractions(const AssetLoader& loader);
 
-  // Position and velocity relative to the parent's centre at global time `time`; every body
-  // stands on its parent's +x axis at time 0.
-  Double3 GetPosOut(double time) const;
-  Double3 GetVelOut(double time) const;
   // Position relative to the root: the sum of GetPosOut of this body and of each ancestor with
   // an orbit.
   Double3 GetSolarSystemPosition(double time) const;
