@@ -1,5 +1,7 @@
 #include "engine/json.hpp"
 #include "engine/registry.hpp"
+#include "flight/modules/link_module.hpp"
+#include "flight/modules/move_module.hpp"
 #include "flight/modules/values_module.hpp"
 #include "flight/part.hpp"
 #include "flight/part_child_collider.hpp"
@@ -42,6 +44,27 @@ void RegisterFlightTypes(engine::Registry& registry) {
       .Field("values", &ValuesModule::values)
       .Field("links", &ValuesModule::links)
       .Op("Recalculate", &ValuesModule::Recalculate);
+
+  registry.Register<LinkModule>("LinkModule")
+      .Field("In", &LinkModule::In)
+      .Field("modifiers", &LinkModule::modifiers)
+      .Field("types", &LinkModule::types)
+      .Field("Out", &LinkModule::Out)
+      .Op("Calculate", &LinkModule::Calculate);
+
+  registry.Register<MoveModule>("MoveModule")
+      .Field("pourpose", &MoveModule::pourpose)
+      .Field("time", &MoveModule::time)
+      .Field("targetTime", &MoveModule::targetTime)
+      .Field("animationTime", &MoveModule::animationTime)
+      .Field("animationElements", &MoveModule::animationElements)
+      .Op("SetTargetTime", &MoveModule::SetTargetTime)
+      .Op("AddToTargetTime", &MoveModule::AddToTargetTime)
+      .Op("AddToTargetTimeClamped", &MoveModule::AddToTargetTimeClamped)
+      .Op("SetTime", &MoveModule::SetTime)
+      .Op("TargetTime", &MoveModule::TargetTime);
+
+  registry.Register<ControlModule>("ControlModule");
 }
 
 }  // namespace apsis
