@@ -1,11 +1,10 @@
 #include "parts/blueprint.hpp"
 
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 #include "save/object_file.hpp"
 #include "save/object_file_utility.hpp"
 #include "save/saving_paths.hpp"
-#include "save/strict_json.hpp"
 
 namespace apsis {
 namespace {
@@ -22,18 +21,16 @@ std::optional<ObjectFile> BlueprintFile(const std::string& name) {
 
 }  // namespace
 
-engine::Json Blueprint::ToJson() const {
-  engine::Json j = engine::Json::object();
-  j["saveName"] = saveName;
-  j["cameraPosition"] =
-      engine::JsonVec3(engine::JsonFloat(cameraPosition.x), engine::JsonFloat(cameraPosition.y),
-                       engine::JsonFloat(cameraPosition.z));
-  engine::Json list = engine::Json::array();
-  for (const PlacedPartSave& part : parts) list.push_back(part.ToJson());
-  j["parts"] = std::move(list);
-  j["rotation"] = rotation;
-  return j;
+const engine::JsonFields<Blueprint>& JsonFieldsOf(const Blueprint*) {
+  static const auto table = engine::JsonFields<Blueprint>()
+                                .Field("saveName", &Blueprint::saveName)
+                                .Field("cameraPosition", &Blueprint::cameraPosition)
+                                .Field("parts", &Blueprint::parts)
+                                .Field("rotation", &Blueprint::rotation);
+  return table;
 }
+
+engine::Json Blueprint::ToJson() const { return engine::WriteJsonValue(*this); }
 
 std::string Blueprint::ToText(bool indented) const { return engine::DumpJson(ToJson(), indented); }
 
@@ -53,26 +50,11 @@ std::optional<Blueprint> Blueprint::FromJson(const engine::Json& j, std::string*
     return std::nullopt;
   };
   if (!j.is_object()) return fail("not a blueprint (the text is not a JSON object)");
-
-  StrictJson read;
+  // A design is read whole or not at all: any member that is wrong or does not fit refuses it.
+  engine::JsonRead report;
   Blueprint blueprint;
-  read.String(j, "saveName", blueprint.saveName);
-  read.Vec3(j, "cameraPosition", blueprint.cameraPosition.x, blueprint.cameraPosition.y,
-            blueprint.cameraPosition.z);
-  read.Int(j, "rotation", blueprint.rotation);
-  if (!read.Ok()) return fail(read.Error());
-  auto list = j.find("parts");
-  if (list != j.end()) {
-    if (!list->is_array()) return fail("parts: is not a list");
-    blueprint.parts.reserve(list->size());
-    for (size_t i = 0; i < list->size(); ++i) {
-      std::string partError;
-      std::optional<PlacedPartSave> part =
-          PlacedPartSave::FromJson((*list)[i], read.Element("parts", i), &partError);
-      if (!part) return fail(partError);
-      blueprint.parts.push_back(std::move(*part));
-    }
-  }
+  engine::ReadJsonValue(j, blueprint, report, "");
+  if (!report.clean()) return fail(report.First());
   return blueprint;
 }
 

@@ -51,4 +51,7 @@ struct Blueprint {
   static bool DeleteBlueprint(const std::string& name);
 };
 
+// {"saveName", "cameraPosition", "parts", "rotation"}.
+const engine::JsonFields<Blueprint>& JsonFieldsOf(const Blueprint*);
+
 }  // namespace apsis

@@ -2,7 +2,18 @@
 
 #include <cmath>
 
+#include "engine/json_fields.hpp"
+
 namespace apsis {
+
+const engine::JsonFields<Orientation>& JsonFieldsOf(const Orientation*) {
+  static const auto table = engine::JsonFields<Orientation>()
+                                .Field("x", &Orientation::x)
+                                .Field("y", &Orientation::y)
+                                .Field("z", &Orientation::z)
+                                .AfterRead([](Orientation& o) { o = Orientation(o.x, o.y, o.z); });
+  return table;
+}
 
 namespace {
 int Flip(int v) { return v == 1 ? -1 : 1; }

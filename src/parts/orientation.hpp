@@ -4,6 +4,10 @@
 #include "orbit/double3.hpp"
 
 namespace apsis {
+namespace engine {
+template <typename T>
+class JsonFields;
+}
 
 class Orientation {
  public:
@@ -26,6 +30,9 @@ class Orientation {
 
   bool operator==(const Orientation&) const = default;
 };
+
+// Stored as {"x","y","z"}; a zero flip reads as +1.
+const engine::JsonFields<Orientation>& JsonFieldsOf(const Orientation*);
 
 // (v.x * x, v.y * y) turned by z degrees counter-clockwise. Quarter turns are exact.
 Vector2 operator*(Vector2 v, const Orientation& o);

@@ -1,9 +1,8 @@
 #include "parts/placed_part_save.hpp"
 
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
-#include "save/strict_json.hpp"
 
 namespace apsis {
 
@@ -36,47 +35,13 @@ std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSav
   });
 }
 
-engine::Json PlacedPartSave::ToJson() const {
-  engine::Json j = engine::Json::object();
-  j["partName"] = partName;
-  j["position"] = engine::JsonVec2(engine::JsonFloat(position.x), engine::JsonFloat(position.y));
-  engine::Json o = engine::Json::object();
-  o["x"] = orientation.x;
-  o["y"] = orientation.y;
-  o["z"] = orientation.z;
-  j["orientation"] = std::move(o);
-  j["skinId"] = skinId;
-  return j;
-}
-
-std::optional<PlacedPartSave> PlacedPartSave::FromJson(const engine::Json& j, const std::string& place,
-                                                       std::string* error) {
-  StrictJson read(place);
-  PlacedPartSave save;
-  if (read.IsObject(j)) {
-    read.String(j, "partName", save.partName);
-    read.Vec2(j, "position", save.position.x, save.position.y);
-    auto o = j.find("orientation");
-    if (o != j.end()) {
-      StrictJson inner(read.Member("orientation"));
-      int x = 1, y = 1, z = 0;
-      if (inner.IsObject(*o)) {
-        inner.Int(*o, "x", x);
-        inner.Int(*o, "y", y);
-        inner.Int(*o, "z", z);
-      }
-      if (inner.Ok())
-        save.orientation = Orientation(x, y, z);
-      else
-        read.Fail("", inner.Error());
-    }
-    read.Int(j, "skinId", save.skinId);
-  }
-  if (!read.Ok()) {
-    if (error) *error = read.Error();
-    return std::nullopt;
-  }
-  return save;
+const engine::JsonFields<PlacedPartSave>& JsonFieldsOf(const PlacedPartSave*) {
+  static const auto table = engine::JsonFields<PlacedPartSave>()
+                                .Field("partName", &PlacedPartSave::partName)
+                                .Field("position", &PlacedPartSave::position)
+                                .Field("orientation", &PlacedPartSave::orientation)
+                                .Field("skinId", &PlacedPartSave::skinId);
+  return table;
 }
 
 }  // namespace apsis

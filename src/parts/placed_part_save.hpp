@@ -45,12 +45,9 @@ struct PlacedPartSave {
   // The same with the asset loader's part definitions (none before it has loaded).
   static std::vector<PlacedPart> FromSave(const std::vector<PlacedPartSave>& saves);
 
-  nlohmann::ordered_json ToJson() const;
-  // Missing members keep the values of a fresh record; a member of the wrong type is an error
-  // (nullopt, with the reason in error, naming the member under place) so a design is never
-  // read half.
-  static std::optional<PlacedPartSave> FromJson(const nlohmann::ordered_json& j, const std::string& place,
-                                                std::string* error);
 };
+
+// {"partName", "position", "orientation", "skinId"}; missing members keep a fresh record's values.
+const engine::JsonFields<PlacedPartSave>& JsonFieldsOf(const PlacedPartSave*);
 
 }  // namespace apsis

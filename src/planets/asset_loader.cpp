@@ -5,6 +5,7 @@
 
 #include "core/menu_manager.hpp"
 #include "engine/files.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 #include "planets/planet_validation.hpp"
 #include "save/object_file.hpp"
@@ -189,11 +190,13 @@ bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view tex
     return false;
   };
   PlanetData data;
+  engine::JsonRead report;
   try {
-    data = PlanetData::FromJson(text);
+    data = PlanetData::FromJson(text, report);
   } catch (const PlanetDataError& e) {
     return fail(e.what());
   }
+  report.Log("Planet " + planetName);
   if (auto problems = UnusableDefinition(data); !problems.empty()) return fail(problems.front().Text());
   if (planets.Contains(planetName)) return fail("a body of this name is already loaded");
   if (data.BASE_DATA.name != planetName)

@@ -4,261 +4,183 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 
 namespace apsis {
-namespace {
 
 using engine::Json;
-using engine::JsonFloat;
+using engine::JsonFields;
+
+// The tables of every section, inner records first.
+static const JsonFields<SerializableColor>& JsonFieldsOf(const SerializableColor*) {
+  static const auto table = JsonFields<SerializableColor>()
+                                .Field("r", &SerializableColor::r)
+                                .Field("g", &SerializableColor::g)
+                                .Field("b", &SerializableColor::b);
+  return table;
+}
+
+static const JsonFields<MyVector2>& JsonFieldsOf(const MyVector2*) {
+  static const auto table = JsonFields<MyVector2>().Field("x", &MyVector2::x).Field("y", &MyVector2::y);
+  return table;
+}
+
+static const JsonFields<PlanetData::BasicModule>& JsonFieldsOf(const PlanetData::BasicModule*) {
+  using M = PlanetData::BasicModule;
+  static const auto table = JsonFields<M>()
+                                .Field("name", &M::name)
+                                .Field("radius", &M::radius)
+                                .Field("gravity", &M::gravity)
+                                .Field("timewarpHeight", &M::timewarpHeight)
+                                .Field("mapColor", &M::mapColor)
+                                .Field("mapResolution", &M::mapResolution)
+                                .Field("hideNameMultiplier", &M::hideNameMultiplier);
+  return table;
+}
+
+static const JsonFields<PlanetData::AtmosphereModule::Physics>& JsonFieldsOf(
+    const PlanetData::AtmosphereModule::Physics*) {
+  using M = PlanetData::AtmosphereModule::Physics;
+  static const auto table =
+      JsonFields<M>().Field("height", &M::height).Field("density", &M::density).Field("curve", &M::curve);
+  return table;
+}
+
+static const JsonFields<PlanetData::AtmosphereModule::Gradient>& JsonFieldsOf(
+    const PlanetData::AtmosphereModule::Gradient*) {
+  using M = PlanetData::AtmosphereModule::Gradient;
+  static const auto table = JsonFields<M>()
+                                .Field("positionZ", &M::positionZ)
+                                .Field("gradientHeight", &M::gradientHeight)
+                                .Field("gradientTexture", &M::gradientTexture);
+  return table;
+}
+
+static const JsonFields<PlanetData::AtmosphereModule::Clouds>& JsonFieldsOf(
+    const PlanetData::AtmosphereModule::Clouds*) {
+  using M = PlanetData::AtmosphereModule::Clouds;
+  static const auto table = JsonFields<M>()
+                                .Field("cloudTexture", &M::cloudTexture)
+                                .Field("startHeight", &M::startHeight)
+                                .Field("height", &M::height)
+                                .Field("repeatX", &M::repeatX)
+                                .Field("alpha", &M::alpha)
+                                .Field("cloudVelocity", &M::cloudVelocity);
+  return table;
+}
+
+static const JsonFields<PlanetData::AtmosphereModule::SerializableGradient::Key>& JsonFieldsOf(
+    const PlanetData::AtmosphereModule::SerializableGradient::Key*) {
+  using M = PlanetData::AtmosphereModule::SerializableGradient::Key;
+  static const auto table = JsonFields<M>()
+                                .Field("r", &M::r)
+                                .Field("g", &M::g)
+                                .Field("b", &M::b)
+                                .Field("a", &M::a)
+                                .Field("distance", &M::distance);
+  return table;
+}
+
+static const JsonFields<PlanetData::AtmosphereModule::SerializableGradient>& JsonFieldsOf(
+    const PlanetData::AtmosphereModule::SerializableGradient*) {
+  using M = PlanetData::AtmosphereModule::SerializableGradient;
+  static const auto table = JsonFields<M>().Field("keys", &M::keys);
+  return table;
+}
+
+static const JsonFields<PlanetData::AtmosphereModule>& JsonFieldsOf(const PlanetData::AtmosphereModule*) {
+  using M = PlanetData::AtmosphereModule;
+  static const auto table = JsonFields<M>()
+                                .Field("PHYSICS", &M::PHYSICS)
+                                .Field("GRADIENT", &M::GRADIENT)
+                                .Field("CLOUDS", &M::CLOUDS)
+                                .Field("FOG", &M::FOG);
+  return table;
+}
+
+static const JsonFields<PlanetData::FrontLayer>& JsonFieldsOf(const PlanetData::FrontLayer*) {
+  using M = PlanetData::FrontLayer;
+  static const auto table = JsonFields<M>()
+                                .Field("frontLayerTexture", &M::frontLayerTexture)
+                                .Field("cutout", &M::cutout)
+                                .Field("extraRadius", &M::extraRadius)
+                                .Field("transitionStart", &M::transitionStart)
+                                .Field("transitionDistance", &M::transitionDistance);
+  return table;
+}
+
+static const JsonFields<PlanetData::TerrainModule::TerrainTexture>& JsonFieldsOf(
+    const PlanetData::TerrainModule::TerrainTexture*) {
+  using M = PlanetData::TerrainModule::TerrainTexture;
+  static const auto table = JsonFields<M>()
+                                .Field("planetTexture", &M::planetTexture)
+                                .Field("planetTextureCutout", &M::planetTextureCutout)
+                                .Field("surfaceTextureA", &M::surfaceTextureA)
+                                .Field("surfaceTextureSizeA", &M::surfaceTextureSizeA)
+                                .Field("surfaceTextureB", &M::surfaceTextureB)
+                                .Field("surfaceTextureSizeB", &M::surfaceTextureSizeB)
+                                .Field("terrainTexture", &M::terrainTexture)
+                                .Field("terrainTextureSize", &M::terrainTextureSize)
+                                .Field("surfaceLayerSize", &M::surfaceLayerSize)
+                                .Field("minFade", &M::minFade)
+                                .Field("maxFade", &M::maxFade)
+                                .Field("shadowIntensity", &M::shadowIntensity)
+                                .Field("shadowHeight", &M::shadowHeight);
+  return table;
+}
+
+static const JsonFields<PlanetData::TerrainModule::DetailLevel>& JsonFieldsOf(
+    const PlanetData::TerrainModule::DetailLevel*) {
+  using M = PlanetData::TerrainModule::DetailLevel;
+  static const auto table =
+      JsonFields<M>().Field("loadDistance", &M::loadDistance).Field("verticeSize", &M::verticeSize);
+  return table;
+}
+
+static const JsonFields<PlanetData::TerrainModule>& JsonFieldsOf(const PlanetData::TerrainModule*) {
+  using M = PlanetData::TerrainModule;
+  static const auto table = JsonFields<M>()
+                                .Field("TERRAIN_TEXTURE_DATA", &M::TERRAIN_TEXTURE_DATA)
+                                .Field("terrainFromula", &M::terrainFromula)
+                                .Field("textureFormula", &M::textureFormula)
+                                .Field("DETAIL_LEVELS", &M::DETAIL_LEVELS);
+  return table;
+}
+
+static const JsonFields<PlanetData::OrbitModule>& JsonFieldsOf(const PlanetData::OrbitModule*) {
+  using M = PlanetData::OrbitModule;
+  static const auto table = JsonFields<M>()
+                                .Field("parent", &M::parent)
+                                .Field("orbitHeight", &M::orbitHeight)
+                                .Field("multiplierSOI", &M::multiplierSOI)
+                                .Field("orbitLineResolution", &M::orbitLineResolution);
+  return table;
+}
+
+static const JsonFields<PlanetData::ColorGradingGradient::Key>& JsonFieldsOf(
+    const PlanetData::ColorGradingGradient::Key*) {
+  using M = PlanetData::ColorGradingGradient::Key;
+  static const auto table = JsonFields<M>()
+                                .Field("height", &M::height)
+                                .Field("shadowIntensity", &M::shadowIntensity)
+                                .Field("hueShift", &M::hueShift)
+                                .Field("saturation", &M::saturation)
+                                .Field("contrast", &M::contrast)
+                                .Field("red", &M::red)
+                                .Field("green", &M::green)
+                                .Field("blue", &M::blue);
+  return table;
+}
+
+static const JsonFields<PlanetData::ColorGradingGradient>& JsonFieldsOf(const PlanetData::ColorGradingGradient*) {
+  using M = PlanetData::ColorGradingGradient;
+  static const auto table = JsonFields<M>().Field("keys", &M::keys);
+  return table;
+}
+
+namespace {
 
 constexpr std::string_view kMarker = "\xE2\x97\x8F";  // U+25CF BLACK CIRCLE
-
-// Numbers that do not fit their field (1e39 into a single) keep the default, so that writing a
-// definition and reading it back gives the same values.
-template <typename T>
-void Read(const Json& j, const char* key, T& out) {
-  if constexpr (std::is_floating_point_v<T>) {
-    T value = out;
-    if (engine::ReadJson(j, key, value) && std::isfinite(value)) out = value;
-  } else if constexpr (std::is_same_v<T, int>) {
-    auto it = j.is_object() ? j.find(key) : j.end();
-    if (it == j.end() || !it->is_number()) return;
-    double d = it->get<double>();
-    if (d >= -2147483648.0 && d <= 2147483647.0) out = static_cast<int>(it->is_number_float() ? d : it->get<long long>());
-  } else {
-    engine::ReadJson(j, key, out);
-  }
-}
-
-const Json& Member(const Json& j, const char* key) {
-  static const Json kEmpty = Json::object();
-  if (!j.is_object()) return kEmpty;
-  auto it = j.find(key);
-  return it != j.end() && it->is_object() ? *it : kEmpty;
-}
-
-template <typename F>
-void ForEachObject(const Json& j, const char* key, F&& f) {
-  if (!j.is_object()) return;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  for (const auto& item : *it)
-    if (item.is_object()) f(item);
-}
-
-void ReadStrings(const Json& j, const char* key, std::vector<std::string>& out) {
-  if (!j.is_object()) return;
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  out.clear();
-  for (const auto& s : *it)
-    if (s.is_string()) out.push_back(s.get<std::string>());
-}
-
-Json ColorJson(const SerializableColor& c) {
-  return Json{{"r", JsonFloat(c.r)}, {"g", JsonFloat(c.g)}, {"b", JsonFloat(c.b)}};
-}
-
-Json VectorJson(const MyVector2& v) { return Json{{"x", JsonFloat(v.x)}, {"y", JsonFloat(v.y)}}; }
-
-void ReadVector(const Json& j, const char* key, MyVector2& v) {
-  const Json& o = Member(j, key);
-  Read(o, "x", v.x);
-  Read(o, "y", v.y);
-}
-
-PlanetData::BasicModule ReadBasic(const Json& j) {
-  PlanetData::BasicModule m;
-  Read(j, "name", m.name);
-  Read(j, "radius", m.radius);
-  Read(j, "gravity", m.gravity);
-  Read(j, "timewarpHeight", m.timewarpHeight);
-  const Json& c = Member(j, "mapColor");
-  Read(c, "r", m.mapColor.r);
-  Read(c, "g", m.mapColor.g);
-  Read(c, "b", m.mapColor.b);
-  Read(j, "mapResolution", m.mapResolution);
-  Read(j, "hideNameMultiplier", m.hideNameMultiplier);
-  return m;
-}
-
-Json WriteBasic(const PlanetData::BasicModule& m) {
-  return Json{{"name", m.name},
-              {"radius", m.radius},
-              {"gravity", m.gravity},
-              {"timewarpHeight", m.timewarpHeight},
-              {"mapColor", ColorJson(m.mapColor)},
-              {"mapResolution", m.mapResolution},
-              {"hideNameMultiplier", m.hideNameMultiplier}};
-}
-
-PlanetData::AtmosphereModule ReadAtmosphere(const Json& j) {
-  PlanetData::AtmosphereModule m;
-  const Json& p = Member(j, "PHYSICS");
-  Read(p, "height", m.PHYSICS.height);
-  Read(p, "density", m.PHYSICS.density);
-  Read(p, "curve", m.PHYSICS.curve);
-  const Json& g = Member(j, "GRADIENT");
-  Read(g, "positionZ", m.GRADIENT.positionZ);
-  Read(g, "gradientHeight", m.GRADIENT.gradientHeight);
-  Read(g, "gradientTexture", m.GRADIENT.gradientTexture);
-  const Json& c = Member(j, "CLOUDS");
-  Read(c, "cloudTexture", m.CLOUDS.cloudTexture);
-  Read(c, "startHeight", m.CLOUDS.startHeight);
-  Read(c, "height", m.CLOUDS.height);
-  Read(c, "repeatX", m.CLOUDS.repeatX);
-  Read(c, "alpha", m.CLOUDS.alpha);
-  Read(c, "cloudVelocity", m.CLOUDS.cloudVelocity);
-  ForEachObject(Member(j, "FOG"), "keys", [&](const Json& k) {
-    PlanetData::AtmosphereModule::SerializableGradient::Key key;
-    Read(k, "r", key.r);
-    Read(k, "g", key.g);
-    Read(k, "b", key.b);
-    Read(k, "a", key.a);
-    Read(k, "distance", key.distance);
-    m.FOG.keys.push_back(key);
-  });
-  return m;
-}
-
-Json WriteAtmosphere(const PlanetData::AtmosphereModule& m) {
-  Json fog = Json::array();
-  for (const auto& k : m.FOG.keys)
-    fog.push_back(Json{{"r", JsonFloat(k.r)}, {"g", JsonFloat(k.g)}, {"b", JsonFloat(k.b)},
-                       {"a", JsonFloat(k.a)}, {"distance", JsonFloat(k.distance)}});
-  return Json{
-      {"PHYSICS", {{"height", m.PHYSICS.height}, {"density", m.PHYSICS.density}, {"curve", m.PHYSICS.curve}}},
-      {"GRADIENT",
-       {{"positionZ", m.GRADIENT.positionZ},
-        {"gradientHeight", m.GRADIENT.gradientHeight},
-        {"gradientTexture", m.GRADIENT.gradientTexture}}},
-      {"CLOUDS",
-       {{"cloudTexture", m.CLOUDS.cloudTexture},
-        {"startHeight", m.CLOUDS.startHeight},
-        {"height", m.CLOUDS.height},
-        {"repeatX", JsonFloat(m.CLOUDS.repeatX)},
-        {"alpha", JsonFloat(m.CLOUDS.alpha)},
-        {"cloudVelocity", JsonFloat(m.CLOUDS.cloudVelocity)}}},
-      {"FOG", {{"keys", fog}}}};
-}
-
-PlanetData::FrontLayer ReadFrontLayer(const Json& j) {
-  PlanetData::FrontLayer m;
-  Read(j, "frontLayerTexture", m.frontLayerTexture);
-  Read(j, "cutout", m.cutout);
-  Read(j, "extraRadius", m.extraRadius);
-  Read(j, "transitionStart", m.transitionStart);
-  Read(j, "transitionDistance", m.transitionDistance);
-  return m;
-}
-
-Json WriteFrontLayer(const PlanetData::FrontLayer& m) {
-  return Json{{"frontLayerTexture", m.frontLayerTexture},
-              {"cutout", JsonFloat(m.cutout)},
-              {"extraRadius", m.extraRadius},
-              {"transitionStart", m.transitionStart},
-              {"transitionDistance", m.transitionDistance}};
-}
-
-PlanetData::TerrainModule ReadTerrain(const Json& j) {
-  PlanetData::TerrainModule m;
-  auto& t = m.TERRAIN_TEXTURE_DATA;
-  const Json& tj = Member(j, "TERRAIN_TEXTURE_DATA");
-  Read(tj, "planetTexture", t.planetTexture);
-  Read(tj, "planetTextureCutout", t.planetTextureCutout);
-  Read(tj, "surfaceTextureA", t.surfaceTextureA);
-  ReadVector(tj, "surfaceTextureSizeA", t.surfaceTextureSizeA);
-  Read(tj, "surfaceTextureB", t.surfaceTextureB);
-  ReadVector(tj, "surfaceTextureSizeB", t.surfaceTextureSizeB);
-  Read(tj, "terrainTexture", t.terrainTexture);
-  ReadVector(tj, "terrainTextureSize", t.terrainTextureSize);
-  Read(tj, "surfaceLayerSize", t.surfaceLayerSize);
-  Read(tj, "minFade", t.minFade);
-  Read(tj, "maxFade", t.maxFade);
-  Read(tj, "shadowIntensity", t.shadowIntensity);
-  Read(tj, "shadowHeight", t.shadowHeight);
-  ReadStrings(j, "terrainFromula", m.terrainFromula);
-  ReadStrings(j, "textureFormula", m.textureFormula);
-  ForEachObject(j, "DETAIL_LEVELS", [&](const Json& l) {
-    PlanetData::TerrainModule::DetailLevel level;
-    Read(l, "loadDistance", level.loadDistance);
-    Read(l, "verticeSize", level.verticeSize);
-    m.DETAIL_LEVELS.push_back(level);
-  });
-  return m;
-}
-
-Json WriteTerrain(const PlanetData::TerrainModule& m) {
-  const auto& t = m.TERRAIN_TEXTURE_DATA;
-  Json levels = Json::array();
-  for (const auto& l : m.DETAIL_LEVELS)
-    levels.push_back(Json{{"loadDistance", l.loadDistance}, {"verticeSize", JsonFloat(l.verticeSize)}});
-  return Json{{"TERRAIN_TEXTURE_DATA",
-               {{"planetTexture", t.planetTexture},
-                {"planetTextureCutout", JsonFloat(t.planetTextureCutout)},
-                {"surfaceTextureA", t.surfaceTextureA},
-                {"surfaceTextureSizeA", VectorJson(t.surfaceTextureSizeA)},
-                {"surfaceTextureB", t.surfaceTextureB},
-                {"surfaceTextureSizeB", VectorJson(t.surfaceTextureSizeB)},
-                {"terrainTexture", t.terrainTexture},
-                {"terrainTextureSize", VectorJson(t.terrainTextureSize)},
-                {"surfaceLayerSize", JsonFloat(t.surfaceLayerSize)},
-                {"minFade", JsonFloat(t.minFade)},
-                {"maxFade", JsonFloat(t.maxFade)},
-                {"shadowIntensity", JsonFloat(t.shadowIntensity)},
-                {"shadowHeight", JsonFloat(t.shadowHeight)}}},
-              {"terrainFromula", m.terrainFromula},
-              {"textureFormula", m.textureFormula},
-              {"DETAIL_LEVELS", levels}};
-}
-
-PlanetData::OrbitModule ReadOrbit(const Json& j) {
-  PlanetData::OrbitModule m;
-  Read(j, "parent", m.parent);
-  Read(j, "orbitHeight", m.orbitHeight);
-  Read(j, "multiplierSOI", m.multiplierSOI);
-  Read(j, "orbitLineResolution", m.orbitLineResolution);
-  return m;
-}
-
-Json WriteOrbit(const PlanetData::OrbitModule& m) {
-  return Json{{"parent", m.parent},
-              {"orbitHeight", m.orbitHeight},
-              {"multiplierSOI", m.multiplierSOI},
-              {"orbitLineResolution", m.orbitLineResolution}};
-}
-
-PlanetData::ColorGradingGradient ReadGrading(const Json& j) {
-  PlanetData::ColorGradingGradient m;
-  ForEachObject(j, "keys", [&](const Json& k) {
-    PlanetData::ColorGradingGradient::Key key;
-    Read(k, "height", key.height);
-    Read(k, "shadowIntensity", key.shadowIntensity);
-    Read(k, "hueShift", key.hueShift);
-    Read(k, "saturation", key.saturation);
-    Read(k, "contrast", key.contrast);
-    Read(k, "red", key.red);
-    Read(k, "green", key.green);
-    Read(k, "blue", key.blue);
-    m.keys.push_back(key);
-  });
-  return m;
-}
-
-Json WriteGrading(const PlanetData::ColorGradingGradient& m) {
-  Json keys = Json::array();
-  for (const auto& k : m.keys)
-    keys.push_back(Json{{"height", JsonFloat(k.height)},
-                        {"shadowIntensity", JsonFloat(k.shadowIntensity)},
-                        {"hueShift", JsonFloat(k.hueShift)},
-                        {"saturation", JsonFloat(k.saturation)},
-                        {"contrast", JsonFloat(k.contrast)},
-                        {"red", JsonFloat(k.red)},
-                        {"green", JsonFloat(k.green)},
-                        {"blue", JsonFloat(k.blue)}});
-  return Json{{"keys", keys}};
-}
 
 std::vector<std::string_view> SplitAtMarkers(std::string_view text) {
   std::vector<std::string_view> pieces;
@@ -307,52 +229,56 @@ float InverseLerp(float a, float b, float v) {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// A section's record, its problems named from the section ("CLOUDS.alpha" under ATMOSPHERE_DATA).
+template <typename M>
+M ReadSection(std::string_view name, std::string_view body, engine::JsonRead& report) {
+  M module;
+  JsonFieldsOf(static_cast<const M*>(nullptr)).Read(ParseSection(name, body), module, report, std::string(name));
+  return module;
+}
+
 }  // namespace
 
 PlanetData PlanetData::FromJson(std::string_view jsonData) {
+  engine::JsonRead report;
+  return FromJson(jsonData, report);
+}
+
+PlanetData PlanetData::FromJson(std::string_view jsonData, engine::JsonRead& report) {
   auto pieces = SplitAtMarkers(jsonData);
   PlanetData data;
   auto base = SectionBody(pieces, "BASE_DATA");
-  data.BASE_DATA = ReadBasic(ParseSection("BASE_DATA", base ? *base : pieces.front()));
-  if (auto body = SectionBody(pieces, "ATMOSPHERE_DATA")) {
-    data.ATMOSPHERE_DATA = ReadAtmosphere(ParseSection("ATMOSPHERE_DATA", *body));
-    data.hasAtmosphere = true;
-  }
-  if (auto body = SectionBody(pieces, "FRONT_LAYER")) {
-    data.FRONT_LAYER = ReadFrontLayer(ParseSection("FRONT_LAYER", *body));
-    data.hasFrontLayer = true;
-  }
-  if (auto body = SectionBody(pieces, "POST_PROCESSING")) {
-    data.POST_PROCESSING = ReadGrading(ParseSection("POST_PROCESSING", *body));
-    data.hasPostProcessing = true;
-  }
-  if (auto body = SectionBody(pieces, "TERRAIN_DATA")) {
-    data.TERRAIN_DATA = ReadTerrain(ParseSection("TERRAIN_DATA", *body));
-    data.hasTerrain = true;
-  }
-  if (auto body = SectionBody(pieces, "ORBIT_DATA")) {
-    data.ORBIT_DATA = ReadOrbit(ParseSection("ORBIT_DATA", *body));
-    data.hasOrbitData = true;
-  }
+  data.BASE_DATA = ReadSection<BasicModule>("BASE_DATA", base ? *base : pieces.front(), report);
+  auto optional = [&](const char* name, auto& module, bool& present) {
+    if (auto body = SectionBody(pieces, name)) {
+      module = ReadSection<std::decay_t<decltype(module)>>(name, *body, report);
+      present = true;
+    }
+  };
+  optional("ATMOSPHERE_DATA", data.ATMOSPHERE_DATA, data.hasAtmosphere);
+  optional("FRONT_LAYER", data.FRONT_LAYER, data.hasFrontLayer);
+  optional("POST_PROCESSING", data.POST_PROCESSING, data.hasPostProcessing);
+  optional("TERRAIN_DATA", data.TERRAIN_DATA, data.hasTerrain);
+  optional("ORBIT_DATA", data.ORBIT_DATA, data.hasOrbitData);
   return data;
 }
 
 std::string PlanetData::ToJson() const {
   std::string out;
-  auto section = [&](const char* name, const Json& j) {
+  auto section = [&](const char* name, const auto& module) {
     out += kMarker;
     out += name;
     out += kMarker;
     out += '\n';
-    out += engine::DumpJson(j, true);
+    out += engine::DumpJson(engine::WriteJsonValue(module), true);
     out += "\n\n";
   };
-  section("BASE_DATA", WriteBasic(BASE_DATA));
-  if (hasAtmosphere) section("ATMOSPHERE_DATA", WriteAtmosphere(ATMOSPHERE_DATA));
-  if (hasFrontLayer) section("FRONT_LAYER", WriteFrontLayer(FRONT_LAYER));
-  if (hasTerrain) section("TERRAIN_DATA", WriteTerrain(TERRAIN_DATA));
-  if (hasOrbitData) section("ORBIT_DATA", WriteOrbit(ORBIT_DATA));
-  if (hasPostProcessing) section("POST_PROCESSING", WriteGrading(POST_PROCESSING));
+  section("BASE_DATA", BASE_DATA);
+  if (hasAtmosphere) section("ATMOSPHERE_DATA", ATMOSPHERE_DATA);
+  if (hasFrontLayer) section("FRONT_LAYER", FRONT_LAYER);
+  if (hasTerrain) section("TERRAIN_DATA", TERRAIN_DATA);
+  if (hasOrbitData) section("ORBIT_DATA", ORBIT_DATA);
+  if (hasPostProcessing) section("POST_PROCESSING", POST_PROCESSING);
   return out;
 }
 

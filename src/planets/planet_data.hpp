@@ -12,6 +12,9 @@
 #include "planets/terrain_points.hpp"
 
 namespace apsis {
+namespace engine {
+class JsonRead;
+}
 
 class Planet;
 
@@ -183,6 +186,9 @@ struct PlanetData {
   // Reads a whole planet file; sections may come in any order. Throws PlanetDataError on a
   // section that is not a JSON object, or a marker with nothing after it.
   static PlanetData FromJson(std::string_view jsonData);
+  // The same, with every member that was of the wrong kind or did not fit (and kept its default)
+  // in report, named by section and member ("ATMOSPHERE_DATA.CLOUDS.alpha").
+  static PlanetData FromJson(std::string_view jsonData, engine::JsonRead& report);
   // The canonical layout: BASE_DATA, then the present sections in a fixed order.
   std::string ToJson() const;
 

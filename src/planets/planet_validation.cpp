@@ -1,11 +1,14 @@
 #include "planets/planet_validation.hpp"
 
+#include "engine/json_fields.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 
 #include "engine/files.hpp"
+#include "engine/json_fields.hpp"
 #include "planets/asset_loader.hpp"
 #include "planets/shape_script.hpp"
 
@@ -212,11 +215,16 @@ std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::strin
   if (!hasBase) out.push_back({"", "BASE_DATA", "the section is missing"});
 
   PlanetData d;
+  engine::JsonRead report;
   try {
-    d = PlanetData::FromJson(text);
+    d = PlanetData::FromJson(text, report);
   } catch (const PlanetDataError& e) {
     out.push_back({"", "", e.what()});
     return out;
+  }
+  for (const auto& p : report.problems()) {
+    const size_t dot = p.place.find('.');
+    out.push_back({"", p.place.substr(0, dot), (dot == std::string::npos ? "" : p.place.substr(dot + 1) + " ") + p.what});
   }
   if (!hasBase) return out;
   for (auto& p : UnusableDefinition(d)) out.push_back(std::move(p));
