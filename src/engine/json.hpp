@@ -24,6 +24,7 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error = nullpt
 // Reads j[key] into out when present and of a fitting type; otherwise out keeps its default.
 template <typename T>
 bool ReadJson(const Json& j, const char* key, T& out) {
+  static_assert(!std::is_enum_v<T>, "enumerations are read by a field table's Enum, which knows their range");
   if (!j.is_object()) return false;
   auto it = j.find(key);
   if (it == j.end()) return false;
@@ -32,10 +33,6 @@ bool ReadJson(const Json& j, const char* key, T& out) {
     if (v.is_boolean()) { out = v.get<bool>(); return true; }
     if (v.is_number_integer()) { out = v.get<long long>() != 0; return true; }
     return false;
-  } else if constexpr (std::is_enum_v<T>) {
-    if (!v.is_number_integer()) return false;
-    out = static_cast<T>(v.get<long long>());
-    return true;
   } else if constexpr (std::is_integral_v<T>) {
     // A number outside T's range does not fit (converting it would wrap or be undefined).
     using Limits = std::numeric_limits<T>;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 
 namespace apsis::engine {
@@ -50,60 +50,39 @@ OpArg OpArg::As(ArgKind want) const {
 // ------------------------------------------------------------------ field values
 
 namespace field_io {
-bool Read(const Json& j, bool& out) {
-  if (j.is_boolean()) { out = j.get<bool>(); return true; }
-  if (j.is_number_integer()) { out = j.get<long long>() != 0; return true; }
-  return false;
+namespace {
+// The stored records' reading rules; a value that is wrong or does not fit keeps the field's value.
+template <typename V>
+bool ReadValue(const Json& j, V& out) {
+  JsonRead report;
+  const bool read = ReadJsonValue(j, out, report, "");
+  for (const auto& p : report.problems())
+    LogInfo("Template field value {}: {}; the default stays", DumpJson(j, false).substr(0, 80), p.Text());
+  return read;
 }
-bool Read(const Json& j, long long& out) {
-  if (j.is_number_integer()) { out = j.get<long long>(); return true; }
-  if (j.is_number_float()) {
-    double d = j.get<double>();
-    if (!(d >= -9.2e18 && d <= 9.2e18)) return false;
-    out = static_cast<long long>(d);
-    return true;
-  }
-  return false;
-}
-bool Read(const Json& j, int& out) {
-  long long v = 0;
-  if (!Read(j, v) || v < INT32_MIN || v > INT32_MAX) return false;
-  out = int(v);
-  return true;
-}
-// A number too large for the field (1e39 into a float) does not fit it.
-bool Read(const Json& j, double& out) {
-  if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
-  out = j.get<double>();
-  return true;
-}
-bool Read(const Json& j, float& out) {
-  double d = 0;
-  if (!Read(j, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
-}
-bool Read(const Json& j, std::string& out) {
-  if (!j.is_string()) return false;
-  out = j.get<std::string>();
-  return true;
-}
-bool Read(const Json& j, Vec2& out) {
-  if (!j.is_object()) return false;
-  ReadJson(j, "x", out.x);
-  ReadJson(j, "y", out.y);
-  return true;
-}
-bool Read(const Json& j, Vec3& out) {
-  if (!j.is_object()) return false;
-  ReadJson(j, "x", out.x);
-  ReadJson(j, "y", out.y);
-  ReadJson(j, "z", out.z);
-  return true;
-}
+}  // namespace
+bool Read(const Json& j, bool& out) { return ReadValue(j, out); }
+bool Read(const Json& j, int& out) { return ReadValue(j, out); }
+bool Read(const Json& j, long long& out) { return ReadValue(j, out); }
+bool Read(const Json& j, float& out) { return ReadValue(j, out); }
+bool Read(const Json& j, double& out) { return ReadValue(j, out); }
+bool Read(const Json& j, std::string& out) { return ReadValue(j, out); }
+bool Read(const Json& j, Vec2& out) { return ReadValue(j, out); }
+bool Read(const Json& j, Vec3& out) { return ReadValue(j, out); }
+bool Read(const Json& j, Vec4& out) { return ReadValue(j, out); }
+bool Read(const Json& j, Color& out) { return ReadValue(j, out); }
+bool Read(const Json& j, Rect& out) { return ReadValue(j, out); }
 bool Read(const Json& j, Json& out) {
   out = j;
   return true;
+}
+bool ReadEnum(const Json& j, int count, int& out) {
+  JsonRead report;
+  const bool read = json_detail::ReadEnumIndex(j, {}, count, out, report, "");
+  for (const auto& p : report.problems())
+    LogInfo("Template field value {}: {} (of {} values); the default stays", DumpJson(j, false).substr(0, 80),
+            p.Text(), count);
+  return read;
 }
 Object* ReadRef(const Json& j, const RefResolver* refs) {
   if (!refs || !j.is_object()) return nullptr;

@@ -97,7 +97,12 @@ bool Read(const Json& j, double& out);
 bool Read(const Json& j, std::string& out);
 bool Read(const Json& j, Vec2& out);
 bool Read(const Json& j, Vec3& out);
+bool Read(const Json& j, Vec4& out);
+bool Read(const Json& j, Color& out);
+bool Read(const Json& j, Rect& out);
 bool Read(const Json& j, Json& out);
+// An index below count; false (and a logged line) for anything else.
+bool ReadEnum(const Json& j, int count, int& out);
 // The object named by {"$ref": id}, or null.
 Object* ReadRef(const Json& j, const RefResolver* refs);
 bool IsArray(const Json& j);
@@ -176,12 +181,8 @@ bool ReadFieldValue(const Json& j, V& out, const RefResolver* refs) {
     }
     out = std::move(list);
     return true;
-  } else if constexpr (std::is_enum_v<V>) {
-    long long v = 0;
-    if (!field_io::Read(j, v)) return false;
-    out = static_cast<V>(v);
-    return true;
   } else {
+    static_assert(!std::is_enum_v<V>, "enumerations need TypeBuilder::Enum, which knows their range");
     return field_io::Read(j, out);
   }
 }
@@ -214,6 +215,17 @@ class TypeBuilder {
     type_->fields.push_back({std::move(name), FieldKindOf<V>(),
                              [member](Component& c, const Json& j, const RefResolver* refs) {
                                ReadFieldValue(j, static_cast<T&>(c).*member, refs);
+                             }});
+    return *this;
+  }
+  // An enumeration stored as its index, below count; anything else keeps the field's value.
+  template <typename E, typename Owner>
+  TypeBuilder& Enum(std::string name, E Owner::*member, int count) {
+    static_assert(std::is_base_of_v<Owner, T> && std::is_enum_v<E>);
+    type_->fields.push_back({std::move(name), FieldKind::Int,
+                             [member, count](Component& c, const Json& j, const RefResolver*) {
+                               int index = 0;
+                               if (field_io::ReadEnum(j, count, index)) static_cast<T&>(c).*member = static_cast<E>(index);
                              }});
     return *this;
   }

@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "engine/files.hpp"
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 
 namespace apsis {
@@ -135,186 +136,160 @@ std::string PartData::GetDescriptionRaw() const {
   return BuildDescriptionRaw(info->mass.value_or(mass), info->descriptionLines, description);
 }
 
-// ---- reading ----
+// ---- the stored form ----
+
+using Fields = PartDataFields;
+
+static const engine::JsonFields<Fields::Hitbox>& JsonFieldsOf(const Fields::Hitbox*) {
+  using M = Fields::Hitbox;
+  static const auto table =
+      engine::JsonFields<M>().Field("hitboxPoints", &M::hitboxPoints).Field("hitboxOnly", &M::hitboxOnly);
+  return table;
+}
+
+static const engine::JsonFields<Fields::AttachmentSurface>& JsonFieldsOf(const Fields::AttachmentSurface*) {
+  using M = Fields::AttachmentSurface;
+  static const auto table = engine::JsonFields<M>()
+                                .Field("switchName", &M::switchName)
+                                .Field("size", &M::size)
+                                .Field("start", &M::start)
+                                .Field("fuelFlow", &M::fuelFlow);
+  return table;
+}
+
+static const engine::JsonFields<Fields::SwitchPoint>& JsonFieldsOf(const Fields::SwitchPoint*) {
+  using M = Fields::SwitchPoint;
+  static const auto table = engine::JsonFields<M>()
+                                .Field("switchName", &M::switchName)
+                                .Field("position", &M::position)
+                                .Field("type", &M::type)
+                                .Field("trigger", &M::trigger)
+                                .Field("magnet", &M::magnet);
+  return table;
+}
+
+static const engine::JsonFields<Fields::DragSurface>& JsonFieldsOf(const Fields::DragSurface*) {
+  using M = Fields::DragSurface;
+  static const auto table = engine::JsonFields<M>()
+                                .Field("surfaceId", &M::surfaceId)
+                                .Field("point", &M::point)
+                                .Field("angleDeg", &M::angleDeg)
+                                .Field("angleRad", &M::angleRad)
+                                .Field("size", &M::size);
+  return table;
+}
+
+static const engine::JsonFields<Fields::Switch::Variable>& JsonFieldsOf(const Fields::Switch::Variable*) {
+  using M = Fields::Switch::Variable;
+  static const auto table = engine::JsonFields<M>().Field("switchName", &M::switchName).Field("code", &M::code);
+  return table;
+}
+
+static const engine::JsonFields<Fields::Switch::Output>& JsonFieldsOf(const Fields::Switch::Output*) {
+  using M = Fields::Switch::Output;
+  static const auto table =
+      engine::JsonFields<M>()
+          .Field("code", &M::code)
+          .Enum("type", &M::type,
+                {"Active", "Innactive", "SpriteColor", "MeshColor", "DragSurface", "SetMesh", "Hitbox", "Surface"})
+          .Enum("setType", &M::setType, {"Width", "PosX", "PosY", "UVy"})
+          .Field("path", &M::path)
+          .Field("color", &M::color)
+          .Field("index", &M::index)
+          .Field("hitboxIndex", &M::hitboxIndex);
+  return table;
+}
+
+static const engine::JsonFields<Fields::Switch>& JsonFieldsOf(const Fields::Switch*) {
+  using M = Fields::Switch;
+  static const auto table = engine::JsonFields<M>().Field("variables", &M::variables).Field("outputs", &M::outputs);
+  return table;
+}
+
+static const engine::JsonFields<SpriteRef>& JsonFieldsOf(const SpriteRef*) {
+  static const auto table =
+      engine::JsonFields<SpriteRef>()
+          .Field("texture", &SpriteRef::texture)
+          .Custom(
+              "rect",
+              [](const Json& j, SpriteRef& s, engine::JsonRead& report, const std::string& place) {
+                engine::Rect r{s.x, s.y, s.w, s.h};
+                if (engine::ReadJsonValue(j, r, report, place)) std::tie(s.x, s.y, s.w, s.h) = std::tie(r.x, r.y, r.w, r.h);
+              },
+              [](const SpriteRef& s) -> std::optional<Json> { return engine::WriteJsonValue(engine::Rect{s.x, s.y, s.w, s.h}); })
+          .Field("borderBottom", &SpriteRef::borderBottom)
+          .Field("borderTop", &SpriteRef::borderTop);
+  return table;
+}
 
 namespace {
-
-void ReadVec2(const Json& j, const char* key, Vector2& out) { engine::ReadJsonVec2(j, key, out.x, out.y); }
-
-Vector3 ToVec3(const Json& j) {
-  Vector3 v;
-  ReadJson(j, "x", v.x);
-  ReadJson(j, "y", v.y);
-  ReadJson(j, "z", v.z);
-  return v;
+// A sprite is written as an object; hand-written definitions may give only the texture name.
+template <SpriteRef Skin::*member>
+void ReadSprite(const Json& j, Skin& skin, engine::JsonRead& report, const std::string& place) {
+  if (j.is_string())
+    skin.*member = SpriteRef{j.get<std::string>()};
+  else
+    engine::ReadJsonValue(j, skin.*member, report, place);
 }
-
-void ReadColor(const Json& j, const char* key, Color& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_object()) return;
-  ReadJson(*it, "r", out.r);
-  ReadJson(*it, "g", out.g);
-  ReadJson(*it, "b", out.b);
-  ReadJson(*it, "a", out.a);
+template <SpriteRef Skin::*member>
+std::optional<Json> WriteSprite(const Skin& skin) {
+  return engine::WriteJsonValue(skin.*member);
 }
-
-// Arrays of objects: each element that is an object is read, others are skipped.
-template <typename F>
-void ForEachObject(const Json& j, const char* key, F&& f) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  for (const Json& e : *it)
-    if (e.is_object()) f(e);
-}
-
-void ReadIntArray(const Json& j, const char* key, std::vector<int>& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  out.clear();
-  for (const Json& e : *it)
-    if (e.is_number_integer()) out.push_back(e.get<int>());
-}
-
-// Enumerations are stored as integers; definitions written by hand may also use the value's name.
-template <typename E>
-void ReadEnum(const Json& j, const char* key, E& out, std::initializer_list<const char*> names) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if (it->is_number_integer()) {
-    long long v = it->get<long long>();
-    if (v >= 0 && v < static_cast<long long>(names.size())) out = static_cast<E>(v);
-  } else if (it->is_string()) {
-    int i = 0;
-    for (const char* n : names) {
-      if (*it == n) out = static_cast<E>(i);
-      ++i;
-    }
-  }
-}
-
-void ReadSprite(const Json& j, const char* key, SpriteRef& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if (it->is_string()) {
-    out.texture = it->get<std::string>();
-    return;
-  }
-  if (!it->is_object()) return;
-  ReadJson(*it, "texture", out.texture);
-  auto rect = it->find("rect");
-  if (rect != it->end() && rect->is_object()) {
-    ReadJson(*rect, "x", out.x);
-    ReadJson(*rect, "y", out.y);
-    ReadJson(*rect, "w", out.w);
-    ReadJson(*rect, "h", out.h);
-  }
-  ReadJson(*it, "borderBottom", out.borderBottom);
-  ReadJson(*it, "borderTop", out.borderTop);
-}
-
-PartData FromJson(const Json& j, const std::string& name) {
-  PartData d;
-  d.name = name;
-  ReadJson(j, "displayName", d.displayName);
-  ReadJson(j, "description", d.description);
-  ReadJson(j, "sceneTemplate", d.sceneTemplate);
-  ReadJson(j, "breakVelocity", d.breakVelocity);
-  ForEachObject(j, "hitbox", [&](const Json& e) {
-    PartData::Hitbox h;
-    ForEachObject(e, "hitboxPoints", [&](const Json& p) { h.hitboxPoints.push_back(ToVec3(p)); });
-    ReadJson(e, "hitboxOnly", h.hitboxOnly);
-    d.hitbox.push_back(std::move(h));
-  });
-  ForEachObject(j, "attachmentSurfaces", [&](const Json& e) {
-    PartData::AttachmentSurface s;
-    ReadJson(e, "switchName", s.switchName);
-    ReadVec2(e, "size", s.size);
-    ReadVec2(e, "start", s.start);
-    ReadJson(e, "fuelFlow", s.fuelFlow);
-    d.attachmentSurfaces.push_back(std::move(s));
-  });
-  ForEachObject(j, "switchPoints", [&](const Json& e) {
-    PartData::SwitchPoint p;
-    ReadJson(e, "switchName", p.switchName);
-    ReadVec2(e, "position", p.position);
-    ReadJson(e, "type", p.type);
-    ReadJson(e, "trigger", p.trigger);
-    ReadJson(e, "magnet", p.magnet);
-    d.switchPoints.push_back(std::move(p));
-  });
-  ReadJson(j, "dragMultiplier", d.dragMultiplier);
-  ForEachObject(j, "dragSurfaces", [&](const Json& e) {
-    PartData::DragSurface s;
-    ReadJson(e, "surfaceId", s.surfaceId);
-    ReadJson(e, "point", s.point);
-    ReadJson(e, "angleDeg", s.angleDeg);
-    ReadJson(e, "angleRad", s.angleRad);
-    ReadJson(e, "size", s.size);
-    d.dragSurfaces.push_back(s);
-  });
-  if (auto sw = j.find("switchData"); sw != j.end() && sw->is_object()) {
-    ForEachObject(*sw, "variables", [&](const Json& e) {
-      PartData::Switch::Variable v;
-      ReadJson(e, "switchName", v.switchName);
-      ReadJson(e, "code", v.code);
-      d.switchData.variables.push_back(std::move(v));
-    });
-    ForEachObject(*sw, "outputs", [&](const Json& e) {
-      using Output = PartData::Switch::Output;
-      Output o;
-      ReadJson(e, "code", o.code);
-      ReadEnum(e, "type", o.type,
-               {"Active", "Innactive", "SpriteColor", "MeshColor", "DragSurface", "SetMesh", "Hitbox", "Surface"});
-      ReadEnum(e, "setType", o.setType, {"Width", "PosX", "PosY", "UVy"});
-      ReadIntArray(e, "path", o.path);
-      ReadColor(e, "color", o.color);
-      ReadJson(e, "index", o.index);
-      ReadJson(e, "hitboxIndex", o.hitboxIndex);
-      d.switchData.outputs.push_back(std::move(o));
-    });
-  }
-  if (auto sk = j.find("skins"); sk != j.end() && sk->is_object()) {
-    if (auto list = sk->find("skins"); list != sk->end() && list->is_array()) {
-      for (const Json& e : *list) {
-        if (!e.is_object()) {
-          d.skins.skins.emplace_back();
-          continue;
-        }
-        Skin s;
-        ReadJson(e, "name", s.name);
-        ReadSprite(e, "texture", s.texture);
-        ReadSprite(e, "shading", s.shading);
-        ReadSprite(e, "icon", s.icon);
-        ReadColor(e, "color", s.color);
-        ReadJson(e, "scale", s.scale);
-        ReadJson(e, "tileScale", s.tileScale);
-        ReadJson(e, "drawMode", s.drawMode);
-        d.skins.skins.emplace_back(std::move(s));
-      }
-    }
-    ForEachObject(*sk, "paths", [&](const Json& e) {
-      PartData::Skins::Path p;
-      ReadIntArray(e, "path", p.path);
-      d.skins.paths.push_back(std::move(p));
-    });
-  }
-  ReadVec2(j, "centerOfRotation", d.centerOfRotation);
-  ReadJson(j, "depth", d.depth);
-  ReadJson(j, "pickGridScale", d.pickGridScale);
-  ReadJson(j, "flip2stickX", d.flip2stickX);
-  ReadJson(j, "flip2stickY", d.flip2stickY);
-  ReadVec2(j, "pickOffset", d.pickOffset);
-  if (auto names = j.find("oldName"); names != j.end() && names->is_array())
-    for (const Json& e : *names)
-      if (e.is_string()) d.oldName.push_back(e.get<std::string>());
-  ReadJson(j, "mass", d.mass);
-  ReadVec2(j, "centerOfMass", d.centerOfMass);
-  return d;
-}
-
 }  // namespace
 
-std::optional<PartData> ParsePartData(std::string_view text, const std::string& name, std::string* error) {
+static const engine::JsonFields<Skin>& JsonFieldsOf(const Skin*) {
+  static const auto table = engine::JsonFields<Skin>()
+                                .Field("name", &Skin::name)
+                                .Custom("texture", &ReadSprite<&Skin::texture>, &WriteSprite<&Skin::texture>)
+                                .Custom("shading", &ReadSprite<&Skin::shading>, &WriteSprite<&Skin::shading>)
+                                .Custom("icon", &ReadSprite<&Skin::icon>, &WriteSprite<&Skin::icon>)
+                                .Field("color", &Skin::color)
+                                .Field("scale", &Skin::scale)
+                                .Field("tileScale", &Skin::tileScale)
+                                .Field("drawMode", &Skin::drawMode);
+  return table;
+}
+
+static const engine::JsonFields<Fields::Skins::Path>& JsonFieldsOf(const Fields::Skins::Path*) {
+  using M = Fields::Skins::Path;
+  static const auto table = engine::JsonFields<M>().Field("path", &M::path);
+  return table;
+}
+
+static const engine::JsonFields<Fields::Skins>& JsonFieldsOf(const Fields::Skins*) {
+  using M = Fields::Skins;
+  static const auto table = engine::JsonFields<M>().Field("skins", &M::skins).Field("paths", &M::paths);
+  return table;
+}
+
+const engine::JsonFields<PartData>& JsonFieldsOf(const PartData*) {
+  using M = PartData;
+  static const auto table = engine::JsonFields<M>()
+                                .Field("displayName", &M::displayName)
+                                .Field("description", &M::description)
+                                .Field("sceneTemplate", &M::sceneTemplate)
+                                .Field("breakVelocity", &M::breakVelocity)
+                                .Field("hitbox", &M::hitbox)
+                                .Field("attachmentSurfaces", &M::attachmentSurfaces)
+                                .Field("switchPoints", &M::switchPoints)
+                                .Field("dragMultiplier", &M::dragMultiplier)
+                                .Field("dragSurfaces", &M::dragSurfaces)
+                                .Field("switchData", &M::switchData)
+                                .Field("skins", &M::skins)
+                                .Field("centerOfRotation", &M::centerOfRotation)
+                                .Field("depth", &M::depth)
+                                .Field("pickGridScale", &M::pickGridScale)
+                                .Field("flip2stickX", &M::flip2stickX)
+                                .Field("flip2stickY", &M::flip2stickY)
+                                .Field("pickOffset", &M::pickOffset)
+                                .Field("oldName", &M::oldName)
+                                .Field("mass", &M::mass)
+                                .Field("centerOfMass", &M::centerOfMass);
+  return table;
+}
+
+std::optional<PartData> ParsePartData(std::string_view text, const std::string& name, std::string* error,
+                                      engine::JsonRead* report) {
   std::string parseError;
   auto j = engine::ParseJson(text, &parseError);
   if (!j) {
@@ -325,16 +300,21 @@ std::optional<PartData> ParsePartData(std::string_view text, const std::string& 
     if (error) *error = "part " + name + ": the definition is not a JSON object";
     return std::nullopt;
   }
-  return FromJson(*j, name);
+  engine::JsonRead own;
+  PartData d;
+  d.name = name;
+  engine::ReadJsonValue(*j, d, report ? *report : own, "");
+  own.Log("part " + name);
+  return d;
 }
 
-std::optional<PartData> LoadPartData(const std::filesystem::path& path, std::string* error) {
+std::optional<PartData> LoadPartData(const std::filesystem::path& path, std::string* error, engine::JsonRead* report) {
   auto text = engine::files::ReadText(path);
   if (!text) {
     if (error) *error = "cannot read part definition " + path.string();
     return std::nullopt;
   }
-  return ParsePartData(*text, path.stem().string(), error);
+  return ParsePartData(*text, path.stem().string(), error, report);
 }
 
 }  // namespace apsis

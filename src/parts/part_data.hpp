@@ -10,6 +10,11 @@
 #include "orbit/double3.hpp"
 
 namespace apsis {
+namespace engine {
+class JsonRead;
+template <typename T>
+class JsonFields;
+}  // namespace engine
 
 struct PartData;
 
@@ -188,9 +193,15 @@ void SetPartTemplateDescriber(PartTemplateDescriber describer);
 std::optional<PartTemplateInfo> DescribePartTemplate(const std::string& templateName);
 
 // Parses one definition. name is its asset name. Malformed text, or a root that is not an object,
-// gives nullopt and a message in *error; missing or mistyped members keep their defaults.
-std::optional<PartData> ParsePartData(std::string_view text, const std::string& name, std::string* error);
+// gives nullopt and a message in *error; missing members keep their defaults, and so do members of
+// the wrong kind or values that do not fit: those go to report, or are logged without one.
+std::optional<PartData> ParsePartData(std::string_view text, const std::string& name, std::string* error,
+                                      engine::JsonRead* report = nullptr);
 // Reads one definition file; the asset name is the file name without extension.
-std::optional<PartData> LoadPartData(const std::filesystem::path& path, std::string* error);
+std::optional<PartData> LoadPartData(const std::filesystem::path& path, std::string* error,
+                                     engine::JsonRead* report = nullptr);
+
+// The definition file's members (all but the name, which is the file's).
+const engine::JsonFields<PartData>& JsonFieldsOf(const PartData*);
 
 }  // namespace apsis

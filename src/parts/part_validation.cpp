@@ -3,7 +3,7 @@
 #include <set>
 
 #include "engine/files.hpp"
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/templates.hpp"
 #include "parts/parser.hpp"
 #include "parts/part_data.hpp"
@@ -141,11 +141,13 @@ namespace {
 void CheckFile(const std::filesystem::path& file, const std::filesystem::path& dataDir,
                std::vector<std::string>& problems) {
   std::string error;
-  auto part = LoadPartData(file, &error);
+  engine::JsonRead report;
+  auto part = LoadPartData(file, &error, &report);
   if (!part) {
     problems.push_back(error);
     return;
   }
+  for (const auto& p : report.problems()) problems.push_back("part " + part->name + ": " + p.Text());
   for (auto& p : ValidatePartData(*part, dataDir)) problems.push_back(std::move(p));
 }
 

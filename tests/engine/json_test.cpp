@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 
 using namespace apsis::engine;
 
@@ -41,10 +41,9 @@ TEST(Json, MalformedTextIsAnError) {
   EXPECT_FALSE(err.empty());
 }
 
-namespace {
 enum class Throttle { Off = 0, Half = 1, Full = 2 };
 struct Leg {
-  float x = 0, y = 0;
+  Vec2 position;
   Throttle throttle = Throttle::Off;
 };
 struct Flight {
@@ -54,58 +53,40 @@ struct Flight {
   std::vector<Leg> legs;
 };
 
-Json ToJson(const Flight& f) {
-  Json j = Json::object();
-  j["name"] = f.name;
-  j["time"] = f.time;
-  j["drag"] = JsonFloat(f.drag);
-  Json legs = Json::array();
-  for (auto& l : f.legs) {
-    Json lj = Json::object();
-    lj["position"] = JsonVec2(JsonFloat(l.x), JsonFloat(l.y));
-    lj["throttle"] = static_cast<int>(l.throttle);
-    legs.push_back(lj);
-  }
-  j["legs"] = legs;
-  return j;
+const JsonFields<Leg>& JsonFieldsOf(const Leg*) {
+  static const auto table = JsonFields<Leg>().Field("position", &Leg::position).Enum("throttle", &Leg::throttle, 3);
+  return table;
 }
-
-Flight FromJson(const Json& j) {
-  Flight f;
-  ReadJson(j, "name", f.name);
-  ReadJson(j, "time", f.time);
-  ReadJson(j, "drag", f.drag);
-  if (auto it = j.find("legs"); it != j.end() && it->is_array())
-    for (auto& lj : *it) {
-      Leg l;
-      ReadJsonVec2(lj, "position", l.x, l.y);
-      ReadJson(lj, "throttle", l.throttle);
-      f.legs.push_back(l);
-    }
-  return f;
+const JsonFields<Flight>& JsonFieldsOf(const Flight*) {
+  static const auto table = JsonFields<Flight>()
+                                .Field("name", &Flight::name)
+                                .Field("time", &Flight::time)
+                                .Field("drag", &Flight::drag)
+                                .Field("legs", &Flight::legs);
+  return table;
 }
-}  // namespace
 
 TEST(Json, NestedRecordRoundTripsInDeclarationOrder) {
   // A comma-decimal locale, where the machine has one, must not change the text.
   std::setlocale(LC_ALL, "de_DE.UTF-8");
-  Flight f{"Mün 1", 1234.5, -2.5e-05f, {{0.1f, -3.75f, Throttle::Full}, {1e10f, 0, Throttle::Half}}};
-  std::string line = DumpJson(ToJson(f), false);
+  Flight f{"Mün 1", 1234.5, -2.5e-05f, {{{0.1f, -3.75f}, Throttle::Full}, {{1e10f, 0}, Throttle::Half}}};
+  std::string line = DumpJson(WriteJsonValue(f), false);
   EXPECT_EQ(line,
             R"({"name":"Mün 1","time":1234.5,"drag":-2.5e-05,"legs":[{"position":{"x":0.1,"y":-3.75},"throttle":2},)"
             R"({"position":{"x":10000000000.0,"y":0.0},"throttle":1}]})");
   for (bool indented : {false, true}) {
-    auto back = ParseJson(DumpJson(ToJson(f), indented));
+    JsonRead report;
+    auto back = ReadJsonRecord<Flight>(DumpJson(WriteJsonValue(f), indented), report);
     ASSERT_TRUE(back);
-    Flight g = FromJson(*back);
+    EXPECT_TRUE(report.clean());
+    const Flight& g = *back;
     EXPECT_EQ(g.name, f.name);
     EXPECT_EQ(g.time, f.time);
     EXPECT_EQ(g.drag, f.drag);
     ASSERT_EQ(g.legs.size(), 2u);
-    EXPECT_EQ(g.legs[0].x, 0.1f);
-    EXPECT_EQ(g.legs[0].y, -3.75f);
+    EXPECT_EQ(g.legs[0].position, (Vec2{0.1f, -3.75f}));
     EXPECT_EQ(g.legs[0].throttle, Throttle::Full);
-    EXPECT_EQ(g.legs[1].x, 1e10f);
+    EXPECT_EQ(g.legs[1].position.x, 1e10f);
     EXPECT_EQ(g.legs[1].throttle, Throttle::Half);
   }
   std::setlocale(LC_ALL, "C");

@@ -36,7 +36,7 @@ void RegisterTestTypes() {
   r.Register<Tank>("TestTank")
       .Field("amount", &Tank::amount)
       .Field("capacity", &Tank::capacity)
-      .Field("kind", &Tank::kind)
+      .Enum("kind", &Tank::kind, 3)
       .Field("label", &Tank::label)
       .Field("offset", &Tank::offset)
       .Op("Fill", &Tank::Fill)

@@ -8,7 +8,7 @@ namespace apsis::engine {
 
 void RegisterPhysicsTypes(Registry& registry) {
   registry.Register<Rigidbody>("Rigidbody")
-      .Field("bodyType", &Rigidbody::bodyType)
+      .Enum("bodyType", &Rigidbody::bodyType, 3)
       .Field("mass", &Rigidbody::mass)
       .Field("centerOfMass", &Rigidbody::centerOfMass)
       .Field("linearDamping", &Rigidbody::linearDamping)

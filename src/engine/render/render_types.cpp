@@ -20,31 +20,6 @@ namespace apsis::engine {
 
 namespace {
 
-void ReadColor(const Json& j, Color& c) {
-  ReadJson(j, "r", c.r);
-  ReadJson(j, "g", c.g);
-  ReadJson(j, "b", c.b);
-  ReadJson(j, "a", c.a);
-}
-void ReadRect(const Json& j, Rect& r) {
-  ReadJson(j, "x", r.x);
-  ReadJson(j, "y", r.y);
-  ReadJson(j, "w", r.w);
-  ReadJson(j, "h", r.h);
-}
-void ReadVec4(const Json& j, Vec4& v) {
-  ReadJson(j, "x", v.x);
-  ReadJson(j, "y", v.y);
-  ReadJson(j, "z", v.z);
-  ReadJson(j, "w", v.w);
-}
-template <typename E>
-void ReadEnum(const Json& j, E& out, int count) {
-  if (!j.is_number_integer()) return;
-  const long long v = j.get<long long>();
-  if (v >= 0 && v < count) out = static_cast<E>(v);
-}
-
 // Shared fields of every drawable.
 template <typename T>
 void DrawableFields(TypeBuilder<T>& b) {
@@ -56,9 +31,6 @@ void DrawableFields(TypeBuilder<T>& b) {
         if (j.is_string()) d.material = Material::Shared(j.get<std::string>());
       });
 }
-
-#define COLOR_FIELD(T, name, member) \
-  Field(name, FieldKind::Other, [](T& d, const Json& j, const RefResolver*) { ReadColor(j, d.member); })
 
 std::shared_ptr<Texture> TextureField(const Json& j) {
   return j.is_string() && !j.get<std::string>().empty() ? Texture::Load(j.get<std::string>()) : nullptr;
@@ -73,15 +45,14 @@ void RegisterRenderTypes(Registry& registry) {
             [](SpriteRenderer& s, const Json& j, const RefResolver*) {
               if (j.is_string()) s.SetTexture(std::string_view(j.get<std::string>()));
             })
-        .Field("rect", FieldKind::Other, [](SpriteRenderer& s, const Json& j, const RefResolver*) { ReadRect(j, s.rect); })
+        .Field("rect", &SpriteRenderer::rect)
         .Field("size", &SpriteRenderer::size)
         .Field("pivot", &SpriteRenderer::pivot)
-        .COLOR_FIELD(SpriteRenderer, "color", color)
+        .Field("color", &SpriteRenderer::color)
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
-        .Field("drawMode", FieldKind::Int,
-               [](SpriteRenderer& s, const Json& j, const RefResolver*) { ReadEnum(j, s.drawMode, 3); })
-        .Field("border", FieldKind::Other, [](SpriteRenderer& s, const Json& j, const RefResolver*) { ReadVec4(j, s.border); })
+        .Enum("drawMode", &SpriteRenderer::drawMode, 3)
+        .Field("border", &SpriteRenderer::border)
         .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
     DrawableFields(b);
   }
@@ -89,7 +60,7 @@ void RegisterRenderTypes(Registry& registry) {
     auto b = registry.Register<MeshRenderer>("MeshRenderer");
     b.Field("texture", FieldKind::Text, [](MeshRenderer& m, const Json& j, const RefResolver*) { m.texture = TextureField(j); })
         .Field("shade", FieldKind::Text, [](MeshRenderer& m, const Json& j, const RefResolver*) { m.shade = TextureField(j); })
-        .COLOR_FIELD(MeshRenderer, "color", color)
+        .Field("color", &MeshRenderer::color)
         .Field("vertices", FieldKind::List,
                [](MeshRenderer& m, const Json& j, const RefResolver* r) { ReadFieldValue(j, m.mesh->vertices, r); })
         .Field("triangles", FieldKind::List,
@@ -100,7 +71,7 @@ void RegisterRenderTypes(Registry& registry) {
                  m.mesh->colors.clear();
                  for (const Json& c : j) {
                    Color color;
-                   ReadColor(c, color);
+                   field_io::Read(c, color);  // a bad one stays white: colours pair with vertices
                    m.mesh->colors.push_back(color);
                  }
                })
@@ -117,10 +88,9 @@ void RegisterRenderTypes(Registry& registry) {
         .Field("startWidth", &LineRenderer::startWidth)
         .Field("endWidth", &LineRenderer::endWidth)
         .Field("widthMultiplier", &LineRenderer::widthMultiplier)
-        .COLOR_FIELD(LineRenderer, "startColor", startColor)
-        .COLOR_FIELD(LineRenderer, "endColor", endColor)
-        .Field("textureMode", FieldKind::Int,
-               [](LineRenderer& l, const Json& j, const RefResolver*) { ReadEnum(j, l.textureMode, 2); })
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Enum("textureMode", &LineRenderer::textureMode, 2)
         .Field("textureScale", &LineRenderer::textureScale)
         .Field("texture", FieldKind::Text, [](LineRenderer& l, const Json& j, const RefResolver*) {
           l.texture = TextureField(j);
@@ -133,11 +103,10 @@ void RegisterRenderTypes(Registry& registry) {
     b.Field("text", &TextRenderer::text)
         .Field("fontSize", &TextRenderer::fontSize)
         .Field("characterSize", &TextRenderer::characterSize)
-        .Field("anchor", FieldKind::Int, [](TextRenderer& t, const Json& j, const RefResolver*) { ReadEnum(j, t.anchor, 9); })
-        .Field("alignment", FieldKind::Int,
-               [](TextRenderer& t, const Json& j, const RefResolver*) { ReadEnum(j, t.alignment, 3); })
+        .Enum("anchor", &TextRenderer::anchor, 9)
+        .Enum("alignment", &TextRenderer::alignment, 3)
         .Field("lineSpacing", &TextRenderer::lineSpacing)
-        .COLOR_FIELD(TextRenderer, "color", color)
+        .Field("color", &TextRenderer::color)
         .Op("SetText", ArgKind::Text, [](TextRenderer& t, const OpArg& a) { t.text = a.s; });
     DrawableFields(b);
   }
@@ -159,8 +128,8 @@ void RegisterRenderTypes(Registry& registry) {
                  if (name.is_string()) c.cullingMask |= layers::Mask(layers::Register(name.get<std::string>()));
              })
       .Field("depth", &Camera::depth)
-      .Field("clearFlags", FieldKind::Int, [](Camera& c, const Json& j, const RefResolver*) { ReadEnum(j, c.clearFlags, 2); })
-      .COLOR_FIELD(Camera, "backgroundColor", backgroundColor)
+      .Enum("clearFlags", &Camera::clearFlags, 2)
+      .Field("backgroundColor", &Camera::backgroundColor)
       .Field("main", &Camera::isMain);
   registry.Register<Canvas>("Canvas")
       .Field("referenceWidth", &Canvas::referenceWidth)
@@ -178,16 +147,16 @@ void RegisterRenderTypes(Registry& registry) {
              [](UIImage& i, const Json& j, const RefResolver*) {
                if (j.is_string()) i.SetTexture(std::string_view(j.get<std::string>()));
              })
-      .Field("rect", FieldKind::Other, [](UIImage& i, const Json& j, const RefResolver*) { ReadRect(j, i.rect); })
-      .COLOR_FIELD(UIImage, "color", color)
-      .Field("drawMode", FieldKind::Int, [](UIImage& i, const Json& j, const RefResolver*) { ReadEnum(j, i.drawMode, 3); })
-      .Field("border", FieldKind::Other, [](UIImage& i, const Json& j, const RefResolver*) { ReadVec4(j, i.border); })
+      .Field("rect", &UIImage::rect)
+      .Field("color", &UIImage::color)
+      .Enum("drawMode", &UIImage::drawMode, 3)
+      .Field("border", &UIImage::border)
       .Field("pixelsPerUnit", &UIImage::pixelsPerUnit);
   registry.Register<UIText>("UIText")
       .Field("text", &UIText::text)
       .Field("fontSize", &UIText::fontSize)
-      .COLOR_FIELD(UIText, "color", color)
-      .Field("alignment", FieldKind::Int, [](UIText& t, const Json& j, const RefResolver*) { ReadEnum(j, t.alignment, 9); })
+      .Field("color", &UIText::color)
+      .Enum("alignment", &UIText::alignment, 9)
       .Field("lineSpacing", &UIText::lineSpacing)
       .Op("SetText", ArgKind::Text, [](UIText& t, const OpArg& a) { t.text = a.s; });
   registry.Register<UIButton>("UIButton").Field("offset", &UIButton::offset).Field("size", &UIButton::size);
@@ -213,6 +182,5 @@ void RegisterRenderTypes(Registry& registry) {
       .Op("Stop", &AudioSource::Stop);
 }
 
-#undef COLOR_FIELD
 
 }  // namespace apsis::engine
