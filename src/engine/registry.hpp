@@ -218,15 +218,33 @@ class TypeBuilder {
                              }});
     return *this;
   }
-  // An enumeration stored as its index, below count; anything else keeps the field's value.
-  template <typename E, typename Owner>
-  TypeBuilder& Enum(std::string name, E Owner::*member, int count) {
-    static_assert(std::is_base_of_v<Owner, T> && std::is_enum_v<E>);
-    type_->fields.push_back({std::move(name), FieldKind::Int,
-                             [member, count](Component& c, const Json& j, const RefResolver*) {
-                               int index = 0;
-                               if (field_io::ReadEnum(j, count, index)) static_cast<T&>(c).*member = static_cast<E>(index);
-                             }});
+  // An enumeration (or a list of them) stored as its index, below count; anything else keeps the
+  // field's value (a list leaves the element out).
+  template <typename M, typename Owner>
+  TypeBuilder& Enum(std::string name, M Owner::*member, int count) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    if constexpr (IsVector<M>::value) {
+      using E = typename M::value_type;
+      static_assert(std::is_enum_v<E>);
+      type_->fields.push_back({std::move(name), FieldKind::List,
+                               [member, count](Component& c, const Json& j, const RefResolver*) {
+                                 if (!field_io::IsArray(j)) return;
+                                 M list;
+                                 for (size_t i = 0; i < field_io::ArraySize(j); ++i) {
+                                   int index = 0;
+                                   if (field_io::ReadEnum(field_io::ArrayAt(j, i), count, index))
+                                     list.push_back(static_cast<E>(index));
+                                 }
+                                 static_cast<T&>(c).*member = std::move(list);
+                               }});
+    } else {
+      static_assert(std::is_enum_v<M>);
+      type_->fields.push_back({std::move(name), FieldKind::Int,
+                               [member, count](Component& c, const Json& j, const RefResolver*) {
+                                 int index = 0;
+                                 if (field_io::ReadEnum(j, count, index)) static_cast<T&>(c).*member = static_cast<M>(index);
+                               }});
+    }
     return *this;
   }
   // A field with its own reading code (lists of records, derived values).

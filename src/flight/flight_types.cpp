@@ -48,7 +48,7 @@ void RegisterFlightTypes(engine::Registry& registry) {
   registry.Register<LinkModule>("LinkModule")
       .Field("In", &LinkModule::In)
       .Field("modifiers", &LinkModule::modifiers)
-      .Field("types", &LinkModule::types)
+      .Enum("types", &LinkModule::types, 2)
       .Field("Out", &LinkModule::Out)
       .Op("Calculate", &LinkModule::Calculate);
 

@@ -6,10 +6,10 @@
 
 #include "engine/files.hpp"
 #include "engine/json_fields.hpp"
-#include "log_capture.hpp"
 #include "parts/blueprint.hpp"
 #include "parts/part_data.hpp"
 #include "planets/planet_data.hpp"
+#include "support/log_capture.hpp"
 
 namespace apsis {
 namespace {
