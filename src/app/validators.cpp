@@ -2,12 +2,12 @@
 
 #include <system_error>
 
+#include "app/blueprint_validation.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
 #include "parts/part_validation.hpp"
 #include "planets/planet_validation.hpp"
-#include "save/blueprint_validation.hpp"
 
 namespace apsis::app {
 namespace fs = std::filesystem;

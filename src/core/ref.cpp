@@ -1,5 +1,8 @@
 #include "core/ref.hpp"
 
+#include <utility>
+
+#include "core/menu_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
@@ -27,8 +30,11 @@ void Ref::Start() {
 
   // The sharing tracker and the migration of old saves start here once they exist.
 
-  // The first scene of the run loads every asset; later scenes reuse the loader.
-  AssetLoader::Initialize(false);
+  // The first scene of the run loads every asset; later scenes reuse the loader. The player hears
+  // once of each broken planet file.
+  AssetLoader& loader = AssetLoader::Initialize(false);
+  for (const std::string& name : std::exchange(loader.brokenPlanetFiles, {}))
+    MenuManager::ShowMsg("加载 Planet 文件时出错: " + name);
 }
 
 bool Ref::LoadScene(SceneType sceneToLoad) {

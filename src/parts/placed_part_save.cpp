@@ -2,7 +2,6 @@
 
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
-#include "planets/asset_loader.hpp"
 
 namespace apsis {
 
@@ -25,14 +24,6 @@ std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSav
     parts.emplace_back(save.position, save.orientation, save.skinId, definition, std::vector<std::string>{});
   }
   return parts;
-}
-
-std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSave>& saves) {
-  return FromSave(saves, [](const std::string& name) -> const PartData* {
-    if (!AssetLoader::main) return nullptr;
-    auto it = AssetLoader::main->parts.find(name);
-    return it == AssetLoader::main->parts.end() ? nullptr : it->second;
-  });
 }
 
 const engine::JsonFields<PlacedPartSave>& JsonFieldsOf(const PlacedPartSave*) {

@@ -42,8 +42,6 @@ struct PlacedPartSave {
   // does not know is dropped with the logged line "Could not get part by name: <name>" (so the
   // lookup itself should stay quiet).
   static std::vector<PlacedPart> FromSave(const std::vector<PlacedPartSave>& saves, const PartLookup& lookup);
-  // The same with the asset loader's part definitions (none before it has loaded).
-  static std::vector<PlacedPart> FromSave(const std::vector<PlacedPartSave>& saves);
 
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "core/menu_manager.hpp"
 #include "engine/files.hpp"
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
@@ -186,7 +185,7 @@ void AssetLoader::LoadPlanetsFromFile() {
 bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view text) {
   auto fail = [&](const std::string& why) {
     engine::LogError("加载 Planet 文件时出错: {} ({})", planetName, why);
-    MenuManager::ShowMsg("加载 Planet 文件时出错: " + planetName);
+    brokenPlanetFiles.push_back(planetName);
     return false;
   };
   PlanetData data;

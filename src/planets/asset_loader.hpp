@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/shader.hpp"
 #include "engine/render/texture.hpp"
@@ -40,6 +41,9 @@ class AssetLoader {
   HeightMaps heightmaps;
   PlanetTable planets;
   int maxOrbitalDepth = 0;
+  // Planet files whose text was no planet definition, in load order, until the scene that started
+  // the loader has told the player (the loader itself knows nothing of the menus).
+  std::vector<std::string> brokenPlanetFiles;
 
   // Creates and loads the loader on the first call; with `reload`, throws the old one away first.
   static AssetLoader& Initialize(bool reload);

@@ -8,9 +8,12 @@
 #include "core/ref.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/node.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "planets/asset_loader.hpp"
+#include "save/saving_paths.hpp"
 #include "support/temp_folder.hpp"
 
 namespace apsis {
@@ -95,6 +98,22 @@ TEST_F(RefSceneTest, SwitchHappensAfterTheFrameAndRemembersTheSceneLeft) {
   eng.Frame(kFrame);
   EXPECT_EQ(Ref::lastScene, Ref::SceneType::Build);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::Game);
+}
+
+TEST_F(RefSceneTest, TheFirstSceneAfterLoadingTellsOfBrokenPlanetFiles) {
+  ASSERT_TRUE(engine::files::WriteTextAtomic(std::filesystem::path(Saving::PlanetDataLocation().path) / "Broken.txt", "\xE2\x97\x8F"));
+  AssetLoader::Initialize(true);
+  RegisterScenes(eng);
+  eng.LoadScene("MainMenu");
+  eng.Frame(kFrame);
+  ASSERT_TRUE(MenuManager::main);
+  EXPECT_EQ(MenuManager::main->messageText(), "加载 Planet 文件时出错: Broken");
+
+  MenuManager::ShowMsg("", 0.f, true);
+  Ref::LoadScene(Ref::SceneType::Build);
+  eng.Frame(kFrame);
+  eng.Frame(kFrame);
+  EXPECT_EQ(MenuManager::main->messageText(), "") << "told once per load";
 }
 
 TEST_F(RefSceneTest, UnknownSceneIsRefused) {

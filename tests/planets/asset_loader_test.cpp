@@ -92,6 +92,10 @@ TEST_F(Loader, BrokenPlayerFilesAreReportedAndSkipped) {
   loader.LoadAssets();
   EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
   for (const auto& c : cases) EXPECT_TRUE(Logged(std::string("加载 Planet 文件时出错: ") + c.name)) << c.name;
+  // The scene that started the loader tells the player of each; unreadable files are only logged.
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.push_back(c.name);
+  EXPECT_THAT(loader.brokenPlanetFiles, ::testing::UnorderedElementsAreArray(expected));
 }
 
 TEST_F(Loader, BrokenStartBodyFallsBackToTheBuiltInSystem) {

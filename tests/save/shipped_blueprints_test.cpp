@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "app/blueprint_validation.hpp"
 #include "engine/files.hpp"
 #include "parts/blueprint.hpp"
 #include "planets/asset_loader.hpp"
-#include "save/blueprint_validation.hpp"
 
 namespace apsis {
 namespace {
@@ -23,13 +23,13 @@ bool Joined(const PlacedPart& a, const PlacedPart& b) {
 
 TEST(ShippedBlueprints, EveryDesignIsWholeAndBuildable) {
   std::vector<fs::path> files;
-  for (const fs::path& file : engine::files::ListFiles(BuiltInBlueprintsFolder()))
-    if (IsBlueprintFile(file)) files.push_back(file);
+  for (const fs::path& file : engine::files::ListFiles(app::BuiltInBlueprintsFolder()))
+    if (app::IsBlueprintFile(file)) files.push_back(file);
   std::set<std::string> names;
   for (const fs::path& file : files) names.insert(file.stem().string());
   for (const char* expected : {"Sounding Rocket", "Two-Stage Orbiter", "Lander"})
     EXPECT_TRUE(names.contains(expected)) << expected;
-  EXPECT_TRUE(CheckBlueprintFiles({}).empty());
+  EXPECT_TRUE(app::CheckBlueprintFiles({}).empty());
 
   AssetLoader loader;
   loader.LoadParts();

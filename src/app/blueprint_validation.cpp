@@ -1,10 +1,10 @@
-#include "save/blueprint_validation.hpp"
+#include "app/blueprint_validation.hpp"
 
 #include "engine/files.hpp"
 #include "parts/blueprint.hpp"
 #include "planets/asset_loader.hpp"
 
-namespace apsis {
+namespace apsis::app {
 namespace fs = std::filesystem;
 
 fs::path BuiltInBlueprintsFolder() { return engine::files::DataDir() / "Blueprints"; }
@@ -52,4 +52,4 @@ std::vector<std::string> CheckBlueprintFiles(const std::vector<fs::path>& files)
   return problems;
 }
 
-}  // namespace apsis
+}  // namespace apsis::app

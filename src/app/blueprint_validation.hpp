@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace apsis {
+namespace apsis::app {
 
 // The example designs shipped with the game.
 std::filesystem::path BuiltInBlueprintsFolder();
@@ -21,4 +21,4 @@ std::vector<std::string> CheckBlueprintText(std::string_view text, const std::st
 // The files against the shipped part set (and former part names); with none, the shipped designs.
 std::vector<std::string> CheckBlueprintFiles(const std::vector<std::filesystem::path>& files);
 
-}  // namespace apsis
+}  // namespace apsis::app

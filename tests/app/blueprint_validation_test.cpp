@@ -1,4 +1,4 @@
-#include "save/blueprint_validation.hpp"
+#include "app/blueprint_validation.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 namespace apsis {
 namespace {
 
+using app::CheckBlueprintText;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 using BlueprintValidation = testing::UserDirTest;
