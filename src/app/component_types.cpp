@@ -5,6 +5,7 @@
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
 #include "flight/part.hpp"
+#include "sharing/news_manager.hpp"
 
 namespace apsis::app {
 
@@ -18,6 +19,7 @@ void RegisterComponentTypes() {
   RegisterCoreTypes(registry);
   engine::RegisterPhysicsTypes(registry);
   RegisterFlightTypes(registry);
+  sharing::NewsManager::RegisterType(registry);
 }
 
 }  // namespace apsis::app

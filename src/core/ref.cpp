@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
+#include "sharing/game_tracker.hpp"
 
 namespace apsis {
 
@@ -28,7 +29,8 @@ void Ref::Start() {
   planetManager = PlanetManager;
   map = Map;
 
-  // The sharing tracker and the migration of old saves start here once they exist.
+  sharing::GameTracker::Initialize();
+  // The migration of old saves starts here once it exists.
 
   // The first scene of the run loads every asset; later scenes reuse the loader. The player hears
   // once of each broken planet file.

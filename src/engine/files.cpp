@@ -75,12 +75,14 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return ss.str();
 }
 
-bool WriteTextAtomic(const fs::path& path, std::string_view text) {
+bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   fs::path tmp = path;
   tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary file left by an earlier crash would keep its own permission bits: start afresh.
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
   if (fd < 0) {
     LogError("Cannot write {}", path.string());
     return false;

@@ -20,7 +20,8 @@ void SetUserDir(const fs::path& dir);
 
 std::optional<std::string> ReadText(const fs::path& path);
 // Writes through a temporary file that is flushed and renamed, so a crash leaves the old file whole.
-bool WriteTextAtomic(const fs::path& path, std::string_view text);
+// mode is the new file's permission bits (0600 for a secret only the player may read).
+bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode = 0644);
 
 // Plain files (not folders) directly inside dir, sorted by name; empty when dir is missing.
 std::vector<fs::path> ListFiles(const fs::path& dir);
