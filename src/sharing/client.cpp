@@ -23,9 +23,11 @@ void Client::Connect() { rec->Start(); }
 
 void Client::ClientReady(ClientInitiatedEvent&) {
   // Raised on a worker thread: the tracker is reached on the main thread.
-  // A client replaced in the meantime is not asked for anything.
-  SyncContext::RunOnUI([self = this] {
-    if (GameTracker::main && GameTracker::main->client.get() == self) GameTracker::main->StartedConnection();
+  // A client replaced in the meantime is not asked for anything (known by its receiver's ID, as
+  // a new client may take the old one's address).
+  SyncContext::RunOnUI([id = rec->ID] {
+    auto* tracker = GameTracker::main.get();
+    if (tracker && tracker->client && tracker->client->rec->ID == id) tracker->StartedConnection();
   });
 }
 

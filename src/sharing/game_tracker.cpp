@@ -54,27 +54,28 @@ void GameTracker::StartConnection(std::function<void()> after) {
   // A connection replaced here is retired with its client: nothing could reach it any more.
   client = std::make_unique<Client>(master->ServerAddress(), MasterInfo::ServerPort());
   clientInitiated = false;
-  SCReceiver* receiver = client->rec.get();
-  EventManager& events = receiver->eventSystem;
+  EventManager& events = client->rec->eventSystem;
+  // Identified by ID, not address: a retired receiver's memory may hold the next one.
+  const int64_t receiverId = client->rec->ID;
   events.On<ClientAuthedEvent>([after](ClientAuthedEvent&) {
     if (after) SyncContext::RunOnUI(after);
   });
   events.On<InitialTimeoutEvent>([](InitialTimeoutEvent&) {
     SyncContext::RunOnUI([] { MenuManager::ShowMsg(kCouldNotConnect); });
   });
-  events.On<PacketReceivedEvent>([receiver](PacketReceivedEvent& e) {
+  events.On<PacketReceivedEvent>([receiverId](PacketReceivedEvent& e) {
     const auto& packet = e.receivedPacket;
     if (!packet || !packet->Is<ServerErrorPacket>() || packet->Error != "AUTHENTICATION") return;
-    SyncContext::RunOnUI([receiver] {
-      if (main) main->OnAuthenticationError(receiver);
+    SyncContext::RunOnUI([receiverId] {
+      if (main) main->OnAuthenticationError(receiverId);
     });
   });
   client->Connect();
 }
 
-void GameTracker::OnAuthenticationError(const SCReceiver* failed) {
+void GameTracker::OnAuthenticationError(int64_t failedReceiver) {
   // Only the current connection's first report counts; later copies find it retired.
-  if (!client || client->rec.get() != failed) return;
+  if (!client || client->rec->ID != failedReceiver) return;
   MenuManager::ShowMsg("", MenuManager::kDefaultMessageTime, true);
   client->rec->Delete();
   client.reset();

@@ -12,7 +12,6 @@
 namespace apsis::sharing {
 
 class Client;
-class SCReceiver;
 
 class GameTracker : public engine::Behaviour {
  public:
@@ -43,7 +42,7 @@ class GameTracker : public engine::Behaviour {
   int64_t clientSpeed = 0;
 
  private:
-  void OnAuthenticationError(const SCReceiver* failed);
+  void OnAuthenticationError(int64_t failedReceiver);
   std::deque<double> authReconnects_;
 };
 

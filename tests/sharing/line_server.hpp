@@ -20,11 +20,18 @@
 
 namespace apsis::sharing::testing {
 
-// Ticks the sharing loop until done() or the time is up; true when done.
+// One step of the program while a test waits: a loop pass, or a whole engine frame for tests that
+// run the tracker.
+inline std::function<void()>& Ticker() {
+  static std::function<void()> tick = [] { UpdateableObject::InternalTick(); };
+  return tick;
+}
+
+// Ticks until done() or the time is up; true when done.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
-    UpdateableObject::InternalTick();
+    Ticker()();
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
