@@ -70,7 +70,11 @@ class LineServer {
       pollfd p{listenFd_, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) return false;
       clientFd_ = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-      return clientFd_ >= 0;
+      if (clientFd_ < 0) return false;
+      // Every send is bounded in time, so a test never hangs on a client that stopped reading.
+      timeval limit{2, 0};
+      ::setsockopt(clientFd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+      return true;
     }, timeoutMs);
   }
 

@@ -195,7 +195,10 @@ void TcpLineClient::Pump() {
       if (!TakeInput(buffer, size_t(got))) break;
     }
   }
-  ::shutdown(fd_, SHUT_RDWR);
+  // Closed at once: unread bytes make the kernel reset the connection, so a peer that is still
+  // sending learns it is gone instead of waiting on a full window.
+  ::close(fd_);
+  fd_ = -1;
 }
 
 bool TcpLineClient::TakeInput(const char* data, size_t size) {
