@@ -6,7 +6,6 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
-#include "sharing/game_tracker.hpp"
 
 namespace apsis {
 
@@ -29,7 +28,7 @@ void Ref::Start() {
   planetManager = PlanetManager;
   map = Map;
 
-  sharing::GameTracker::Initialize();
+  for (auto hook : sceneStartHooks) hook();
   // The migration of old saves starts here once it exists.
 
   // The first scene of the run loads every asset; later scenes reuse the loader. The player hears

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/saving_settings.hpp"
 #include "engine/component.hpp"
@@ -44,6 +45,9 @@ class Ref : public engine::Behaviour {
 
   // --- process-wide state: lives for the whole run, never reset; see Start for what a scene sets ---
   static inline engine::Handle<Ref> main;
+  // Run by every scene's Start once the scene's references are published: the program adds the
+  // subsystems that core itself does not know (the sharing tracker).
+  static inline std::vector<void (*)()> sceneStartHooks;
   static inline engine::Handle<apsis::InputController> inputController;
   static inline SceneType currentScene = SceneType::MainMenu;
   static inline SceneType lastScene = SceneType::MainMenu;

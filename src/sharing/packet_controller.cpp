@@ -105,6 +105,8 @@ void PacketController::Dropped(std::string_view why) {
 }
 
 bool PacketController::TakeLine(std::string_view line) {
+  // The packets of one line are handed over together, so one tick sees all of them.
+  std::vector<std::shared_ptr<DefaultPacket>> parsed;
   size_t begin = 0;
   while (begin <= line.size()) {
     size_t end = line.find(kPacketSeparator, begin);
@@ -129,14 +131,15 @@ bool PacketController::TakeLine(std::string_view line) {
       Dropped(problem);
       continue;
     }
-    std::lock_guard lock(receivedMutex_);
-    if (received_.size() >= limits_.maxWaitingPackets) {
-      engine::LogInfo("Sharing: more than {} received packets wait unhandled; disconnecting",
-                      limits_.maxWaitingPackets);
-      return false;
-    }
-    received_.push_back(std::move(packet));
+    parsed.push_back(std::move(packet));
   }
+  std::lock_guard lock(receivedMutex_);
+  if (received_.size() + parsed.size() > limits_.maxWaitingPackets) {
+    engine::LogInfo("Sharing: more than {} received packets wait unhandled; disconnecting",
+                    limits_.maxWaitingPackets);
+    return false;
+  }
+  for (auto& packet : parsed) received_.push_back(std::move(packet));
   return true;
 }
 
