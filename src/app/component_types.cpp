@@ -6,6 +6,7 @@
 #include "engine/render/render_types.hpp"
 #include "flight/part.hpp"
 #include "sharing/news_manager.hpp"
+#include "sharing/rocket_post.hpp"
 
 namespace apsis::app {
 
@@ -20,6 +21,7 @@ void RegisterComponentTypes() {
   engine::RegisterPhysicsTypes(registry);
   RegisterFlightTypes(registry);
   sharing::NewsManager::RegisterType(registry);
+  sharing::RocketPost::RegisterType(registry);
 }
 
 }  // namespace apsis::app
