@@ -91,7 +91,9 @@ void AudioSource::Play() { Start(0); }
 void AudioSource::Stop() {
   if (channel_ >= 0 && Audio::available() && Mix_GetChunk(channel_) == chunk_) Mix_HaltChannel(channel_);
   channel_ = -1;
-  if (chunk_ && Audio::available()) Mix_FreeChunk(chunk_);
+  // The chunk only points into pitched_; freeing it needs no open device, and a source that
+  // outlives the mixer would leak it otherwise.
+  if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;
 }
 
