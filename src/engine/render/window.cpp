@@ -5,6 +5,7 @@
 
 #include "engine/log.hpp"
 #include "engine/render/graphics.hpp"
+#include "engine/resident_libraries.hpp"
 
 namespace apsis::engine {
 
@@ -37,6 +38,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_DestroyWindow(sdlWindow);
     return nullptr;
   }
+  KeepLoadedLibrariesResident();  // the GL driver is loaded now
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   SDL_StopTextInput();  // typed text is only collected while a name field asks for it
   std::unique_ptr<Window> window(new Window());
