@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assertion.hpp"
 #include "engine/json.hpp"
 #include "engine/registry.hpp"
 
@@ -14,9 +15,11 @@ void SortKeys(std::vector<K>& keys) {
   std::stable_sort(keys.begin(), keys.end(), [](const K& a, const K& b) { return a.time < b.time; });
 }
 
-// The index of the last key at or before time; keys are sorted and there are at least two.
+// The index of the last key at or before time, for a time strictly inside sorted keys.
 template <typename K>
 size_t Segment(const std::vector<K>& keys, float time) {
+  APSIS_ASSERT(keys.size() >= 2 && keys.front().time < time && time < keys.back().time,
+               "the ends are handled before a segment is looked up");
   auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const K& k) { return t < k.time; });
   return static_cast<size_t>(it - keys.begin()) - 1;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/assertion.hpp"
 #include "engine/log.hpp"
 #include "orbit/kepler.hpp"
 
@@ -280,6 +281,9 @@ std::vector<Orbit> Orbit::CalculateOrbits(Double3 posIn, Double3 velIn, OrbitBod
 }
 
 std::vector<Orbit> Orbit::CalculateOrbits(std::vector<Orbit> orbits) {
+  APSIS_ASSERT(orbits.size() <= 3, "a chain holds at most three segments");
+  APSIS_ASSERT(std::all_of(orbits.begin(), orbits.end(), [](const Orbit& o) { return o.sound; }),
+               "a segment that does not give back its own state is never put in a chain");
   while (!orbits.empty() && orbits.size() < 3) {
     const Orbit& last = orbits.back();
     const Orbit* before = orbits.size() > 1 ? &orbits[orbits.size() - 2] : nullptr;

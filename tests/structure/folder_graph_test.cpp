@@ -91,8 +91,8 @@ TEST(FolderGraph, EngineKnowsNothingOfTheGame) {
 }
 
 // Trajectories are plain functions of numbers: no bodies' definitions, terrain or drawing.
-TEST(FolderGraph, OrbitCodeIncludesOnlyOrbitAndTheEngineMathAndLog) {
-  const std::set<std::string> allowed = {"engine/math.hpp", "engine/log.hpp"};
+TEST(FolderGraph, OrbitCodeIncludesOnlyOrbitAndTheEngineMathLogAndAssertion) {
+  const std::set<std::string> allowed = {"engine/math.hpp", "engine/log.hpp", "engine/assertion.hpp"};
   for (const auto& file : ReadSources()) {
     if (TopFolder(file.path) != "orbit") continue;
     for (const std::string& include : QuotedIncludes(file.code))

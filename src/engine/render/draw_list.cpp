@@ -1,5 +1,9 @@
 #include "engine/render/draw_list.hpp"
 
+#include <algorithm>
+
+#include "engine/assertion.hpp"
+
 namespace apsis::engine {
 
 void DrawList::Clear() {
@@ -33,12 +37,15 @@ Vertex* DrawList::AddVertices(uint32_t count, uint32_t* firstRelative) {
 }
 
 void DrawList::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+  APSIS_ASSERT(open_, "triangles belong to an item started with Begin");
+  APSIS_ASSERT(itemBase_ + std::max({a, b, c}) < vertices_.size(), "a triangle names vertices of its own item");
   indices_.push_back(itemBase_ + a);
   indices_.push_back(itemBase_ + b);
   indices_.push_back(itemBase_ + c);
 }
 
 void DrawList::AddQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3) {
+  APSIS_ASSERT(open_, "quads belong to an item started with Begin");
   const uint32_t base = static_cast<uint32_t>(vertices_.size()) - itemBase_;
   vertices_.push_back(v0);
   vertices_.push_back(v1);
