@@ -7,7 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/sprite_renderer.hpp"

@@ -1,4 +1,4 @@
-#include "engine/physics/physics_world.hpp"
+#include "engine/physics/internal/physics_world.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,18 @@
 
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
+#include "engine/registry.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/render_target.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/sprite_geometry.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/text_renderer.hpp"
-#include "engine/ui/ui_button.hpp"
-#include "engine/registry.hpp"
-#include "engine/render/render_types.hpp"
 #include "engine/templates.hpp"
+#include "engine/ui/ui_button.hpp"
 
 namespace apsis::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 
 namespace apsis::engine::testing {
 

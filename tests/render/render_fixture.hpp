@@ -9,8 +9,8 @@
 #include "engine/render/camera_view.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/image.hpp"
+#include "engine/render/internal/renderer.hpp"
 #include "engine/render/render_target.hpp"
-#include "engine/render/renderer.hpp"
 #include "engine/render/window.hpp"
 
 namespace apsis::engine::testing {

@@ -90,6 +90,16 @@ TEST(FolderGraph, EngineKnowsNothingOfTheGame) {
   for (const auto& [to, file] : graph.at("engine")) ADD_FAILURE() << "src/" << file << " includes " << to << "/";
 }
 
+// Headers under an engine folder's internal/ serve the engine's own implementation (and its tests);
+// game and program code use the public headers beside them.
+TEST(FolderGraph, OnlyTheEngineIncludesItsInternalHeaders) {
+  for (const auto& file : ReadSources()) {
+    if (TopFolder(file.path) == "engine") continue;
+    for (const std::string& include : QuotedIncludes(file.code))
+      if (include.find("/internal/") != std::string::npos) ADD_FAILURE() << "src/" << file.path << " includes " << include;
+  }
+}
+
 // Trajectories are plain functions of numbers: no bodies' definitions, terrain or drawing.
 TEST(FolderGraph, OrbitCodeIncludesOnlyOrbitAndTheEngineMathLogAndAssertion) {
   const std::set<std::string> allowed = {"engine/math.hpp", "engine/log.hpp", "engine/assertion.hpp"};

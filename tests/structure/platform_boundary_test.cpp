@@ -36,7 +36,7 @@ TEST(PlatformBoundary, RecognisesPlatformNamesAndNothingElse) {
       {"float b2 = a2 * 2;", false},
       {"Color glowColor = glow;", false},
       {"int kSDL_ = 0; std::string mySDL_name;", false},
-      {"#include \"engine/render/graphics.hpp\"", false},
+      {"#include \"engine/render/internal/graphics.hpp\"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesPlatform(c.line), c.flagged) << c.line;
 }

@@ -8,8 +8,8 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
-#include "engine/physics/listener_cache.hpp"
-#include "engine/physics/physics_shape.hpp"
+#include "engine/physics/internal/listener_cache.hpp"
+#include "engine/physics/internal/physics_shape.hpp"
 
 namespace apsis::engine {
 

@@ -8,7 +8,7 @@
 
 #include "engine/math.hpp"
 #include "engine/physics/collision.hpp"
-#include "engine/physics/physics_world.hpp"
+#include "engine/physics/internal/physics_world.hpp"
 #include "engine/system.hpp"
 
 namespace apsis::engine {

@@ -7,8 +7,8 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
-#include "engine/physics/listener_cache.hpp"
-#include "engine/physics/physics_body.hpp"
+#include "engine/physics/internal/listener_cache.hpp"
+#include "engine/physics/internal/physics_body.hpp"
 
 namespace apsis::engine {
 

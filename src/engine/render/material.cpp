@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/log.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 
 namespace apsis::engine {
 

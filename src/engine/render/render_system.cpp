@@ -8,7 +8,7 @@
 #include "engine/node.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/drawable.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/render/window.hpp"

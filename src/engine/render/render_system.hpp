@@ -8,7 +8,7 @@
 
 #include "engine/render/draw_list.hpp"
 #include "engine/render/image.hpp"
-#include "engine/render/renderer.hpp"
+#include "engine/render/internal/renderer.hpp"
 #include "engine/system.hpp"
 
 namespace apsis::engine {

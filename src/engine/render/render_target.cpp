@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/log.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 
 namespace apsis::engine {
 

@@ -1,5 +1,5 @@
-#include "engine/render/texture.hpp"
 #include "engine/render/asset_name.hpp"
+#include "engine/render/texture.hpp"
 
 #include <epoxy/gl.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/files.hpp"
 #include "engine/log.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 
 namespace apsis::engine {
 

@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/log.hpp"
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 #include "engine/resident_libraries.hpp"
 
 namespace apsis::engine {

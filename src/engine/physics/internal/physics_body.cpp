@@ -1,4 +1,4 @@
-#include "engine/physics/physics_body.hpp"
+#include "engine/physics/internal/physics_body.hpp"
 
 #include <box2d/box2d.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/physics/physics_world.hpp"
+#include "engine/physics/internal/physics_world.hpp"
 
 namespace apsis::engine::physics {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/physics/convex_decomposition.hpp"
+#include "engine/physics/internal/convex_decomposition.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/affine2.hpp"
+#include "engine/physics/internal/affine2.hpp"
 
 class b2Fixture;
 

@@ -1,4 +1,4 @@
-#include "engine/render/renderer.hpp"
+#include "engine/render/internal/renderer.hpp"
 
 #include <epoxy/gl.h>
 
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/texture.hpp"
 

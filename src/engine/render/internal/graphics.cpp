@@ -1,4 +1,4 @@
-#include "engine/render/graphics.hpp"
+#include "engine/render/internal/graphics.hpp"
 
 #include <epoxy/gl.h>
 

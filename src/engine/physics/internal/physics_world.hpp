@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/contact_event.hpp"
-#include "engine/physics/physics_body.hpp"
-#include "engine/physics/physics_shape.hpp"
-#include "engine/physics/affine2.hpp"
+#include "engine/physics/internal/affine2.hpp"
+#include "engine/physics/internal/contact_event.hpp"
+#include "engine/physics/internal/physics_body.hpp"
+#include "engine/physics/internal/physics_shape.hpp"
 
 class b2World;
 

@@ -1,4 +1,4 @@
-#include "engine/physics/affine2.hpp"
+#include "engine/physics/internal/affine2.hpp"
 
 #include <numbers>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/physics_shape.hpp"
+#include "engine/physics/internal/physics_shape.hpp"
 
 #include <box2d/box2d.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/log.hpp"
-#include "engine/physics/convex_decomposition.hpp"
-#include "engine/physics/physics_body.hpp"
-#include "engine/physics/physics_world.hpp"
+#include "engine/physics/internal/convex_decomposition.hpp"
+#include "engine/physics/internal/physics_body.hpp"
+#include "engine/physics/internal/physics_world.hpp"
 
 namespace apsis::engine::physics {
 

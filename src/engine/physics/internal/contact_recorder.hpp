@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/physics/contact_event.hpp"
+#include "engine/physics/internal/contact_event.hpp"
 
 namespace apsis::engine::physics {
 

@@ -3,7 +3,7 @@
 // velocities, forces. Angles are degrees counter-clockwise, angular speeds degrees per second.
 #include <vector>
 
-#include "engine/physics/affine2.hpp"
+#include "engine/physics/internal/affine2.hpp"
 
 class b2Body;
 

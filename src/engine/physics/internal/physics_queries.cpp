@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/physics_world.hpp"
+#include "engine/physics/internal/physics_world.hpp"
 
 namespace apsis::engine::physics {
 namespace {

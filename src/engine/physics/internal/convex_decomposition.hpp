@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/physics/affine2.hpp"
+#include "engine/physics/internal/affine2.hpp"
 
 namespace apsis::engine::physics {
 

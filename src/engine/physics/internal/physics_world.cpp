@@ -1,11 +1,11 @@
-#include "engine/physics/physics_world.hpp"
+#include "engine/physics/internal/physics_world.hpp"
 
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/contact_recorder.hpp"
+#include "engine/physics/internal/contact_recorder.hpp"
 
 namespace apsis::engine::physics {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/physics/contact_recorder.hpp"
+#include "engine/physics/internal/contact_recorder.hpp"
 
 #include <algorithm>
 #include <bit>
 
-#include "engine/physics/physics_shape.hpp"
+#include "engine/physics/internal/physics_shape.hpp"
 
 namespace apsis::engine::physics {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A contact as the step saw it, kept until the step's events are dispatched.
-#include "engine/physics/physics_shape.hpp"
-#include "engine/physics/affine2.hpp"
+#include "engine/physics/internal/affine2.hpp"
+#include "engine/physics/internal/physics_shape.hpp"
 
 namespace apsis::engine::physics {
 
