@@ -1,15 +1,12 @@
 #include "app/boot_engine.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/component_types.hpp"
-#include "core/ref.hpp"
-#include "core/scenes.hpp"
+#include "app/scenes.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/render_system.hpp"
-#include "sharing/game_tracker.hpp"
 
 namespace apsis::app {
 
@@ -18,9 +15,6 @@ engine::RenderSystem& BootEngine(engine::Engine& engine, engine::Window* window)
   auto& render = engine.AddSystem<engine::RenderSystem>(window);
   RegisterComponentTypes();
   RegisterScenes(engine);
-  auto& hooks = Ref::sceneStartHooks;
-  if (std::find(hooks.begin(), hooks.end(), &sharing::GameTracker::Initialize) == hooks.end())
-    hooks.push_back(&sharing::GameTracker::Initialize);
   return render;
 }
 

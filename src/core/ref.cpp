@@ -1,11 +1,7 @@
 #include "core/ref.hpp"
 
-#include <utility>
-
-#include "core/menu_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "planets/asset_loader.hpp"
 
 namespace apsis {
 
@@ -29,13 +25,6 @@ void Ref::Start() {
   map = Map;
 
   for (auto hook : sceneStartHooks) hook();
-  // The migration of old saves starts here once it exists.
-
-  // The first scene of the run loads every asset; later scenes reuse the loader. The player hears
-  // once of each broken planet file.
-  AssetLoader& loader = AssetLoader::Initialize(false);
-  for (const std::string& name : std::exchange(loader.brokenPlanetFiles, {}))
-    MenuManager::ShowMsg("加载 Planet 文件时出错: " + name);
 }
 
 bool Ref::LoadScene(SceneType sceneToLoad) {

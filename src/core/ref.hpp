@@ -45,8 +45,10 @@ class Ref : public engine::Behaviour {
 
   // --- process-wide state: lives for the whole run, never reset; see Start for what a scene sets ---
   static inline engine::Handle<Ref> main;
-  // Run by every scene's Start once the scene's references are published: the program adds the
-  // subsystems that core itself does not know (the sharing tracker).
+  // Run in order by every scene's Start once the scene's references are published, before the
+  // scene's controllers start: what the whole run shares and core itself does not know (the
+  // sharing tracker, the migration of old saves, the asset loader), each keeping itself to once
+  // per run. The program's scene table fills it.
   static inline std::vector<void (*)()> sceneStartHooks;
   static inline engine::Handle<apsis::InputController> inputController;
   static inline SceneType currentScene = SceneType::MainMenu;
@@ -85,7 +87,8 @@ class Ref : public engine::Behaviour {
   static Double3& PositionOffset() { return positionOffset; }
   static Double3& VelocityOffset() { return velocityOffset; }
 
-  // Publishes this scene's references before any other object of the scene starts.
+  // Publishes this scene's references before any other object of the scene starts, then runs
+  // sceneStartHooks.
   void Start() override;
 
   // Remembers the scene being left and switches after the current frame, so flags the caller sets

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "app/component_types.hpp"
+#include "app/scenes.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
-#include "core/scenes.hpp"
+#include "core/scene_frame.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/node.hpp"
@@ -103,7 +104,7 @@ TEST_F(RefSceneTest, SwitchHappensAfterTheFrameAndRemembersTheSceneLeft) {
 TEST_F(RefSceneTest, TheFirstSceneAfterLoadingTellsOfBrokenPlanetFiles) {
   ASSERT_TRUE(engine::files::WriteTextAtomic(std::filesystem::path(Saving::PlanetDataLocation().path) / "Broken.txt", "\xE2\x97\x8F"));
   AssetLoader::Initialize(true);
-  RegisterScenes(eng);
+  app::RegisterScenes(eng);
   eng.LoadScene("MainMenu");
   eng.Frame(kFrame);
   ASSERT_TRUE(MenuManager::main);
@@ -122,7 +123,7 @@ TEST_F(RefSceneTest, UnknownSceneIsRefused) {
 }
 
 TEST_F(RefSceneTest, EachSceneOfTheGameHasItsRefAndMenuManager) {
-  RegisterScenes(eng);
+  app::RegisterScenes(eng);
   EXPECT_EQ(eng.sceneNames().front(), "MainMenu");  // the scene every run starts in
   for (auto scene : {Ref::SceneType::Build, Ref::SceneType::Game, Ref::SceneType::MainMenu}) {
     Ref::LoadScene(scene);

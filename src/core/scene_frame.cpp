@@ -1,4 +1,4 @@
-#include "core/scenes.hpp"
+#include "core/scene_frame.hpp"
 
 #include <string>
 
@@ -31,11 +31,6 @@ Ref& BuildSceneFrame(Ref::SceneType scene) {
     menu->AddComponent<MenuManager>();
   }
   return ref;
-}
-
-void RegisterScenes(engine::Engine& engine) {
-  for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
-    engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] { BuildSceneFrame(scene); });
 }
 
 }  // namespace apsis

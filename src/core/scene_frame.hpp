@@ -1,14 +1,9 @@
 #pragma once
-// The game's three scenes, registered with the engine by name. Each holds one Ref, which starts
-// before every other object of its scene, and the scene's MenuManager.
+// The objects every scene of the game shares. Each scene holds one Ref, which starts before every
+// other object of its scene, and the scene's MenuManager.
 #include "core/ref.hpp"
 
 namespace apsis {
-namespace engine {
-class Engine;
-}
-
-void RegisterScenes(engine::Engine& engine);
 
 // Builds the objects every scene shares into the current engine: the Ref, the main camera, the tap
 // router and the MenuManager layout (its component types must be registered). The scene's own

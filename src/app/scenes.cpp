@@ -1,0 +1,32 @@
+#include "app/scenes.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/menu_manager.hpp"
+#include "core/scene_frame.hpp"
+#include "engine/engine.hpp"
+#include "planets/asset_loader.hpp"
+#include "sharing/game_tracker.hpp"
+
+namespace apsis::app {
+namespace {
+
+// The first scene of the run loads every asset; later scenes reuse the loader. The player hears
+// once of each broken planet file.
+void StartAssetLoader() {
+  AssetLoader& loader = AssetLoader::Initialize(false);
+  for (const std::string& name : std::exchange(loader.brokenPlanetFiles, {}))
+    MenuManager::ShowMsg("加载 Planet 文件时出错: " + name);
+}
+
+}  // namespace
+
+void RegisterScenes(engine::Engine& engine) {
+  // The migration of old saves joins between the two once it exists.
+  Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &StartAssetLoader};
+  for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
+    engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] { BuildSceneFrame(scene); });
+}
+
+}  // namespace apsis::app
