@@ -90,6 +90,8 @@ TEST_F(ProgramTest, LogLinesStayOffStdout) {
       {{"validate"}, "No problems found.\n", ""},
       {{"settings", "set", "noDrag", "1"}, "", ""},
       {{"settings", "get", "noDrag"}, "1\n", ""},
+      {{"record", "set", "ToLaunch", R"({"parts":[]})"}, "", ""},
+      {{"record", "get", "ToLaunch"}, "{\"parts\":[]}\n", ""},
       {{"shot", "--size", "32x32", png}, png + ": 32x32, scene MainMenu\n", "Loading scene MainMenu"},
   };
   for (auto& c : cases) {
