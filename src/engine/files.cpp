@@ -1,12 +1,14 @@
 #include "engine/files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <system_error>
 
 #include "engine/log.hpp"
 
@@ -66,47 +68,148 @@ fs::path UserDir() {
   return dir;
 }
 
-std::optional<std::string> ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+namespace {
+
+std::string SystemError(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::open(path, flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
-bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode) {
-  std::error_code ec;
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  fs::path tmp = path;
-  tmp += ".tmp";
-  // A temporary file left by an earlier crash would keep its own permission bits: start afresh.
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+bool FsyncRetrying(int fd) {
+  int r;
+  do r = ::fsync(fd);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+// On Linux the descriptor is gone even when close reports EINTR; the data was synced before.
+bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+bool Fail(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
+}
+
+}  // namespace
+
+std::string SizeText(size_t bytes) {
+  if (bytes >= (size_t(1) << 20) && bytes % (size_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::string> ReadText(const fs::path& path, std::string* error, size_t maxBytes) {
+  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    LogError("Cannot write {}", path.string());
-    return false;
+    Fail(error, SystemError(errno));
+    return std::nullopt;
   }
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    Fail(error, SystemError(errno));
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    Fail(error, S_ISDIR(st.st_mode) ? "is a folder, not a file" : "not a regular file");
+    return std::nullopt;
+  }
+  const std::string tooLarge = "larger than " + SizeText(maxBytes);
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    Fail(error, tooLarge);
+    return std::nullopt;
+  }
+  std::string out;
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t have = 0;
+  for (;;) {
+    // The file may have grown since fstat: read on until the end, within the limit.
+    if (have == out.size()) {
+      if (out.size() > maxBytes) {
+        Fail(error, tooLarge);
+        return std::nullopt;
+      }
+      out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+    }
+    ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fail(error, SystemError(errno));
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  if (have > maxBytes) {
+    Fail(error, tooLarge);
+    return std::nullopt;
+  }
+  out.resize(have);
+  return out;
+}
+
+bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode, std::string* error) {
+  std::string why;
+  auto fail = [&](std::string reason) {
+    LogError("Cannot write {}: {}", path.string(), reason);
+    return Fail(error, std::move(reason));
+  };
+  const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  // A unique name that only this call creates (O_EXCL refuses anything already there, links
+  // included), hidden and with an extension no reader takes.
+  std::string pattern = (dir / ("." + path.filename().string() + ".XXXXXX.tmp")).string();
+  int fd;
+  do fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fail(SystemError(errno));
+  const fs::path tmp = pattern;
+  ::fchmod(fd, mode & 0777);
   const char* p = text.data();
   size_t left = text.size();
   bool ok = true;
-  while (left > 0) {
+  while (ok && left > 0) {
     ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      why = n < 0 ? SystemError(errno) : "nothing was written";
       ok = false;
       break;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (ok && !FsyncRetrying(fd)) {
+    why = SystemError(errno);
+    ok = false;
+  }
+  if (!CloseChecked(fd) && ok) {
+    why = SystemError(errno);
+    ok = false;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    why = SystemError(errno);
+    ok = false;
+  }
   if (!ok) {
     fs::remove(tmp, ec);
-    LogError("Cannot write {}", path.string());
+    return fail(why);
   }
-  return ok;
+  // The rename itself reaches the disk only with the folder's entry.
+  int dirFd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || !FsyncRetrying(dirFd))
+    LogError("Wrote {} but could not sync its folder: {}", path.string(), SystemError(errno));
+  if (dirFd >= 0) ::close(dirFd);
+  return true;
 }
 
 static std::vector<fs::path> List(const fs::path& dir, bool folders) {

@@ -1,5 +1,6 @@
 #pragma once
 // Application data (shipped, read-only) and the user data folder (saves, player files).
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,10 +19,24 @@ fs::path UserDir();
 void SetDataDir(const fs::path& dir);
 void SetUserDir(const fs::path& dir);
 
-std::optional<std::string> ReadText(const fs::path& path);
-// Writes through a temporary file that is flushed and renamed, so a crash leaves the old file whole.
-// mode is the new file's permission bits (0600 for a secret only the player may read).
-bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode = 0644);
+// The most a whole-file read takes unless its format names a smaller limit.
+inline constexpr size_t kMaxReadBytes = size_t(16) << 20;
+
+// The whole content (bytes, no text conversion) of a regular file, links followed. A folder, FIFO,
+// device or socket is refused without waiting on it, and so is a file above maxBytes; nullopt
+// then, with the reason ("not a regular file", "larger than 1 MiB", the system's message) in error.
+std::optional<std::string> ReadText(const fs::path& path, std::string* error = nullptr,
+                                    size_t maxBytes = kMaxReadBytes);
+// Replaces path with text: written to a new, exclusively created temporary file beside it (never
+// through a link), synced, renamed over path and the folder synced, so a crash leaves the old file
+// or the new one, whole. A link at path is replaced, not followed. False with the reason in error
+// (also logged) when anything failed; the old file is then untouched. mode is the new file's
+// permission bits (0600 for a secret only the player may read).
+bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode = 0644,
+                     std::string* error = nullptr);
+
+// "1 MiB", "512 KiB", "300 bytes": sizes in messages.
+std::string SizeText(size_t bytes);
 
 // Plain files (not folders) directly inside dir, sorted by name; empty when dir is missing.
 std::vector<fs::path> ListFiles(const fs::path& dir);

@@ -309,9 +309,10 @@ std::optional<PartData> ParsePartData(std::string_view text, const std::string& 
 }
 
 std::optional<PartData> LoadPartData(const std::filesystem::path& path, std::string* error, engine::JsonRead* report) {
-  auto text = engine::files::ReadText(path);
+  std::string why;
+  auto text = engine::files::ReadText(path, &why);
   if (!text) {
-    if (error) *error = "cannot read part definition " + path.string();
+    if (error) *error = "cannot read part definition " + path.string() + ": " + why;
     return std::nullopt;
   }
   return ParsePartData(*text, path.stem().string(), error, report);

@@ -42,11 +42,10 @@ bool ObjectFile::Delete() const {
   return true;
 }
 
-std::optional<std::string> ObjectFile::ReadContent() const {
+std::optional<std::string> ObjectFile::ReadContent(std::string* error, size_t maxBytes) const {
   CheckIfFile();
-  std::error_code ec;
-  if (path.empty() || fs::is_directory(fs::path(path), ec)) return std::nullopt;
-  return engine::files::ReadText(fs::path(path));
+  if (path.empty()) return std::nullopt;
+  return engine::files::ReadText(fs::path(path), error, maxBytes);
 }
 
 bool ObjectFile::FlushJUTILObject(const engine::Json& o) const {
@@ -54,9 +53,10 @@ bool ObjectFile::FlushJUTILObject(const engine::Json& o) const {
 }
 
 std::optional<engine::Json> ObjectFile::CastFromJUTIL(std::string* error) const {
-  std::optional<std::string> text = ReadContent();
+  std::string why;
+  std::optional<std::string> text = ReadContent(&why);
   if (!text) {
-    if (error) *error = "cannot be read";
+    if (error) *error = "cannot be read: " + why;
     return std::nullopt;
   }
   return engine::ParseJson(*text, error);

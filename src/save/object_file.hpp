@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/files.hpp"
 #include "save/object_path.hpp"
 
 namespace apsis {
@@ -31,8 +32,9 @@ class ObjectFile : public ObjectPath {
   bool Exists() const;
   // A missing file is no error; false only when an existing file could not be removed.
   bool Delete() const;
-  // The whole file as text; nullopt when it cannot be read.
-  std::optional<std::string> ReadContent() const;
+  // The whole file as text; nullopt when it cannot be read (not a regular file, above maxBytes:
+  // engine::files::ReadText), with the reason in error.
+  std::optional<std::string> ReadContent(std::string* error = nullptr, size_t maxBytes = engine::files::kMaxReadBytes) const;
   // Replaces the file with o as indented JSON (temporary file, flush, rename).
   bool FlushJUTILObject(const nlohmann::ordered_json& o) const;
   // The file parsed as JSON; nullopt with a message in error when missing or malformed.

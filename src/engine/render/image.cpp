@@ -4,7 +4,10 @@
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 
 namespace apsis::engine {
@@ -24,8 +27,15 @@ void FlipRows(uint8_t* pixels, int width, int height, int channels) {
 }  // namespace
 
 std::optional<Image> ReadImage(const std::filesystem::path& path) {
+  std::string why;
+  std::optional<std::string> bytes = files::ReadText(path, &why, kMaxImageFileBytes);
+  if (!bytes || bytes->size() > size_t(std::numeric_limits<int>::max())) {
+    LogError("Cannot read image {}: {}", path.string(), bytes ? "too large" : why);
+    return std::nullopt;
+  }
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), &w,
+                                        &h, &n, 4);
   if (!data) {
     LogError("Cannot read image {}: {}", path.string(), stbi_failure_reason() ? stbi_failure_reason() : "unknown");
     return std::nullopt;
@@ -41,8 +51,11 @@ std::optional<Image> ReadImage(const std::filesystem::path& path) {
 }
 
 bool ReadImageSize(const std::filesystem::path& path, int* width, int* height) {
+  std::optional<std::string> bytes = files::ReadText(path, nullptr, kMaxImageFileBytes);
   int n = 0;
-  return stbi_info(path.string().c_str(), width, height, &n) != 0;
+  return bytes && bytes->size() <= size_t(std::numeric_limits<int>::max()) &&
+         stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), width, height,
+                               &n) != 0;
 }
 
 bool WritePng(const std::filesystem::path& path, const Image& image) {
@@ -51,12 +64,16 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
     return false;
   std::vector<uint8_t> topFirst = image.pixels;
   FlipRows(topFirst.data(), image.width, image.height, image.channels);
-  if (!stbi_write_png(path.string().c_str(), image.width, image.height, image.channels, topFirst.data(),
-                      image.width * image.channels)) {
-    LogError("Cannot write {}", path.string());
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, image.width, image.height, image.channels, topFirst.data(),
+                              image.width * image.channels)) {
+    LogError("Cannot encode {}", path.string());
     return false;
   }
-  return true;
+  return files::WriteTextAtomic(path, png);
 }
 
 }  // namespace apsis::engine

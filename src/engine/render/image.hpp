@@ -1,5 +1,6 @@
 #pragma once
 // Image files: PNG/JPEG decoding and PNG writing. Rows are stored bottom row first, as GL reads them.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -16,10 +17,14 @@ struct Image {
   const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * channels]; }
 };
 
-// Decodes to RGBA; a missing or broken file gives nullopt and a logged line.
+// Image files above this are refused.
+inline constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
+
+// Decodes to RGBA; a missing, broken or special file gives nullopt and a logged line.
 std::optional<Image> ReadImage(const std::filesystem::path& path);
 // Width and height from the file header only.
 bool ReadImageSize(const std::filesystem::path& path, int* width, int* height);
+// Replaces the file atomically (engine::files::WriteTextAtomic).
 bool WritePng(const std::filesystem::path& path, const Image& image);
 
 }  // namespace apsis::engine
