@@ -3,6 +3,7 @@
 #include "engine/files.hpp"
 #include "parts/blueprint.hpp"
 #include "planets/asset_loader.hpp"
+#include "save/saving_paths.hpp"
 
 namespace apsis::app {
 namespace fs = std::filesystem;
@@ -41,15 +42,25 @@ std::vector<std::string> CheckBlueprintFiles(const std::vector<fs::path>& files)
   auto known = [loader](const std::string& name) { return loader->parts.contains(name); };
   std::vector<std::string> problems;
   for (const fs::path& file : checked) {
-    std::optional<std::string> text = engine::files::ReadText(file);
+    std::string why;
+    std::optional<std::string> text = engine::files::ReadText(file, &why, Blueprint::kMaxFileBytes);
     if (!text) {
-      problems.push_back(file.string() + ": file: cannot be read");
+      problems.push_back(file.string() + ": file: cannot be read: " + why);
       continue;
     }
     std::vector<std::string> found = CheckBlueprintText(*text, file.string(), known);
     problems.insert(problems.end(), found.begin(), found.end());
   }
   return problems;
+}
+
+fs::path PlayerBlueprintsFolder() { return Saving::BlueprintLocation().path; }
+
+std::vector<std::string> CheckPlayerBlueprints() {
+  std::vector<fs::path> files;
+  for (const std::string& name : Blueprint::GetBlueprintNames())
+    files.push_back(PlayerBlueprintsFolder() / (name + "." + Blueprint::kExtension));
+  return files.empty() ? std::vector<std::string>{} : CheckBlueprintFiles(files);
 }
 
 }  // namespace apsis::app

@@ -20,5 +20,8 @@ std::vector<std::string> CheckBlueprintText(std::string_view text, const std::st
 
 // The files against the shipped part set (and former part names); with none, the shipped designs.
 std::vector<std::string> CheckBlueprintFiles(const std::vector<std::filesystem::path>& files);
+// The player's blueprint folder: every design the load menu lists.
+std::filesystem::path PlayerBlueprintsFolder();
+std::vector<std::string> CheckPlayerBlueprints();
 
 }  // namespace apsis::app

@@ -1,8 +1,10 @@
 #pragma once
 // The program's subcommands ("apsis validate ...", ...). Each one is a row of the table in
 // commands.cpp: its name, a one-line description and a set-up function that adds its options to its
-// CLI11 sub-app and returns what runs once the command line is parsed (its result is the exit code).
+// CLI11 sub-app and returns what runs once the command line is parsed: true when it did what was
+// asked, false when it found problems or could not (exit codes: app/exit_codes.hpp).
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace CLI {
@@ -11,7 +13,7 @@ class App;
 
 namespace apsis::app {
 
-using CommandRun = std::function<int()>;
+using CommandRun = std::function<bool()>;
 
 struct Command {
   const char* name;
@@ -20,6 +22,9 @@ struct Command {
 };
 
 const std::vector<Command>& Commands();
+
+// Refuses a --scene value that names no scene of the game (the message lists them).
+std::string CheckSceneName(const std::string& name);
 
 CommandRun SetupValidate(CLI::App& sub);
 CommandRun SetupSettings(CLI::App& sub);

@@ -14,35 +14,32 @@
 namespace apsis::app {
 namespace {
 
-// Exit code 0 when the scene is on its way, 2 for an unknown name.
-int LoadStartScene(engine::Engine& engine, const std::string& scene) {
+// False when the scene cannot start (the command line has already refused unknown names).
+bool LoadStartScene(engine::Engine& engine, const std::string& scene) {
   const auto name = StartScene(engine, scene);
-  if (!name) return 2;
-  engine.LoadScene(*name);
-  return 0;
+  return name && engine.LoadScene(*name);
 }
 
 }  // namespace
 
-int RunHeadless(int frames, double frameTime, const std::string& scene) {
+bool RunHeadless(int frames, double frameTime, const std::string& scene) {
   engine::Engine engine;
   BootEngine(engine, nullptr);
-  if (int code = LoadStartScene(engine, scene)) return code;
+  if (!LoadStartScene(engine, scene)) return false;
   engine.RunFrames(frames, frameTime);
-  engine::Store::Main().Flush();
-  return 0;
+  return engine::Store::Main().Flush();
 }
 
-int RunWindowed(const std::string& scene) {
+bool RunWindowed(const std::string& scene) {
   auto window = engine::Window::Open({});
   if (!window) {
     engine::LogError("The game window could not be opened; try --headless");
-    return 1;
+    return false;
   }
   engine::Audio::Open();
   engine::Engine engine;
   BootEngine(engine, window.get());
-  if (int code = LoadStartScene(engine, scene)) return code;
+  if (!LoadStartScene(engine, scene)) return false;
   engine::Input& input = engine::Input::Main();
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -55,9 +52,10 @@ int RunWindowed(const std::string& scene) {
     if (int fps = engine.targetFrameRate(); fps > 0)
       std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
   }
-  engine::Store::Main().Flush();
+  // What the store refused all game long is lost now: the player was told when it happened.
+  const bool stored = engine::Store::Main().Flush();
   engine::Audio::Close();
-  return 0;
+  return stored;
 }
 
 }  // namespace apsis::app

@@ -1,5 +1,6 @@
 #include "app/validators.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/blueprint_validation.hpp"
@@ -7,6 +8,7 @@
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
 #include "parts/part_validation.hpp"
+#include "planets/asset_loader.hpp"
 #include "planets/planet_validation.hpp"
 
 namespace apsis::app {
@@ -46,37 +48,57 @@ std::vector<std::string> CheckTemplates(const std::vector<fs::path>& files) {
 const std::vector<Validator>& Validators() {
   static const std::vector<Validator> validators = {
       {"templates", &IsTemplate, &CheckTemplates},
-      {"planets", &IsPlanetDataFile, &CheckPlanetFiles},
-      {"blueprints", &IsBlueprintFile, &CheckBlueprintFiles},
+      {"planets", &IsPlanetDataFile, &CheckPlanetFiles, "your planets", &AssetLoader::PlanetDataLocation,
+       &CheckPlayerPlanets},
+      {"blueprints", &IsBlueprintFile, &CheckBlueprintFiles, "your blueprints", &PlayerBlueprintsFolder,
+       &CheckPlayerBlueprints},
       {"parts", &IsPartDefinitionFile, &CheckPartFiles},
       {"layouts", &engine::IsUILayoutFile, &engine::CheckUILayoutFiles},
   };
   return validators;
 }
 
-std::vector<std::string> ValidatePaths(const std::vector<std::string>& paths) {
-  std::vector<std::string> problems;
+std::vector<ValidationArea> ValidatePaths(const std::vector<std::string>& paths) {
   const auto& validators = Validators();
   if (paths.empty()) {
+    std::vector<ValidationArea> areas{{"the shipped data", engine::files::DataDir(), {}}};
     for (auto& v : validators) {
       auto found = v.check({});
-      problems.insert(problems.end(), found.begin(), found.end());
+      areas.front().problems.insert(areas.front().problems.end(), found.begin(), found.end());
     }
-    return problems;
+    for (auto& v : validators)
+      if (v.checkPlayer) areas.push_back({v.playerLabel, v.playerFolder(), v.checkPlayer()});
+    return areas;
   }
+  ValidationArea given;
   std::vector<fs::path> files;
+  // Only regular files are read: a FIFO would block the check, a device would never end.
+  auto take = [&](const fs::path& file, const fs::file_status& status) {
+    if (fs::is_regular_file(status))
+      files.push_back(file);
+    else
+      given.problems.push_back(file.string() + ": file: not a regular file");
+  };
   for (auto& p : paths) {
     std::error_code ec;
-    if (fs::is_directory(p, ec)) {
+    const fs::file_status status = fs::status(p, ec);
+    if (fs::is_directory(status)) {
       for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::recursive_directory_iterator();
-           it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    } else if (fs::is_regular_file(p, ec)) {
-      files.push_back(p);
+           it.increment(ec)) {
+        // Hidden files are no data: the game's own temporary files start with a dot.
+        if (it->path().filename().string().starts_with('.')) {
+          if (it->is_directory(ec)) it.disable_recursion_pending();
+          continue;
+        }
+        if (!it->is_directory(ec)) take(it->path(), it->status(ec));
+      }
+    } else if (fs::exists(status)) {
+      take(p, status);
     } else {
-      problems.push_back(p + ": file: not found");
+      given.problems.push_back(p + ": file: not found");
     }
   }
+  std::sort(files.begin(), files.end());  // folders list in no fixed order
   std::vector<std::vector<fs::path>> claimed(validators.size());
   for (auto& f : files) {
     bool any = false;
@@ -85,14 +107,14 @@ std::vector<std::string> ValidatePaths(const std::vector<std::string>& paths) {
         claimed[i].push_back(f);
         any = true;
       }
-    if (!any) problems.push_back(f.string() + ": file: no validator checks this kind of file");
+    if (!any) given.problems.push_back(f.string() + ": file: no validator checks this kind of file");
   }
   for (size_t i = 0; i < validators.size(); ++i)
     if (!claimed[i].empty()) {
       auto found = validators[i].check(claimed[i]);
-      problems.insert(problems.end(), found.begin(), found.end());
+      given.problems.insert(given.problems.end(), found.begin(), found.end());
     }
-  return problems;
+  return {given};
 }
 
 }  // namespace apsis::app

@@ -13,11 +13,24 @@ struct Validator {
   bool (*handles)(const std::filesystem::path& file);
   // Checks the given files; with none, everything of its kind in the data folder.
   std::vector<std::string> (*check)(const std::vector<std::filesystem::path>& files);
+  // The player's own files of this kind, checked as the game reads them; absent for kinds the
+  // player has none of.
+  const char* playerLabel = nullptr;  // "your planets"
+  std::filesystem::path (*playerFolder)() = nullptr;
+  std::vector<std::string> (*checkPlayer)() = nullptr;
 };
 
 const std::vector<Validator>& Validators();
 
-// Runs every validator on paths (files or folders; all data when empty) and returns all problems.
-std::vector<std::string> ValidatePaths(const std::vector<std::string>& paths);
+// What one part of a check covered and what is wrong there.
+struct ValidationArea {
+  std::string label;  // "the shipped data", "your planets"; empty for the paths given
+  std::filesystem::path folder;
+  std::vector<std::string> problems;
+};
+
+// Runs every validator on paths (files or folders): one area of the paths given. With none, the
+// shipped data and then each of the player's folders, one area each.
+std::vector<ValidationArea> ValidatePaths(const std::vector<std::string>& paths);
 
 }  // namespace apsis::app

@@ -25,6 +25,9 @@ void Ref::Start() {
   map = Map;
 
   for (auto hook : sceneStartHooks) hook();
+
+  // Settings and records the store refused (locked by another process, a full disk) go in later.
+  InvokeRepeating("RetryUnsaved", kRetryUnsavedSeconds, kRetryUnsavedSeconds, &apsis::Saving::RetryUnsaved);
 }
 
 bool Ref::LoadScene(SceneType sceneToLoad) {

@@ -31,6 +31,8 @@ class Ref : public engine::Behaviour {
   enum class SceneType { MainMenu = 0, Build = 1, Game = 2 };
   static std::string_view SceneName(SceneType scene);
   static std::optional<SceneType> SceneFromName(std::string_view name);
+  // Game-clock seconds between tries to store settings and records the store refused.
+  static constexpr double kRetryUnsavedSeconds = 5;
 
   Ref();
 
@@ -101,7 +103,9 @@ class Ref : public engine::Behaviour {
   static std::string GetTimeString(double time);
 
   // Named JSON records in the persistent key-value store.
-  static void SaveJsonString(const std::string& jsonData, apsis::Saving::SaveKey fileName);  // flushes
+  // Flushes at once; false when the store refused (the player is told, the text stays unflushed
+  // and in effect until a later flush stores it).
+  static bool SaveJsonString(const std::string& jsonData, apsis::Saving::SaveKey fileName);
   // The empty text when nothing is stored, which readers treat as nothing saved.
   static std::string LoadJsonString(apsis::Saving::SaveKey fileName);
   static bool FileExists(apsis::Saving::SaveKey fileName);

@@ -1,12 +1,15 @@
+#include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "engine/store.hpp"
 
 namespace apsis {
 
-void Ref::SaveJsonString(const std::string& jsonData, apsis::Saving::SaveKey fileName) {
+bool Ref::SaveJsonString(const std::string& jsonData, apsis::Saving::SaveKey fileName) {
   engine::Store& store = engine::Store::Main();
   store.SetString(apsis::Saving::Name(fileName), jsonData);
-  store.Flush();
+  if (store.Flush()) return true;
+  MenuManager::ShowMsg(apsis::Saving::kRecordNotSavedMessage);
+  return false;
 }
 
 std::string Ref::LoadJsonString(apsis::Saving::SaveKey fileName) {

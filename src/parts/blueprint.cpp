@@ -50,6 +50,9 @@ std::optional<Blueprint> Blueprint::FromJson(const engine::Json& j, std::string*
     return std::nullopt;
   };
   if (!j.is_object()) return fail("not a blueprint (the text is not a JSON object)");
+  if (auto list = j.find("parts"); list != j.end() && list->is_array() && list->size() > kMaxParts)
+    return fail("parts: " + std::to_string(list->size()) + " parts; a design holds at most " +
+                std::to_string(kMaxParts));
   // A design is read whole or not at all: any member that is wrong or does not fit refuses it.
   engine::JsonRead report;
   Blueprint blueprint;
@@ -95,10 +98,11 @@ std::optional<Blueprint> Blueprint::LoadBlueprint(const std::string& name, std::
   if (error) error->clear();
   std::optional<ObjectFile> file = BlueprintFile(name);
   if (!file || !file->Exists()) return std::nullopt;
-  std::optional<std::string> text = file->ReadContent();
+  std::string why;
+  std::optional<std::string> text = file->ReadContent(&why, kMaxFileBytes);
   if (!text) {
-    engine::LogError("Could not read blueprint {}", file->path);
-    if (error) *error = "the file cannot be read";
+    engine::LogError("Could not read blueprint {}: {}", file->path, why);
+    if (error) *error = "the file cannot be read: " + why;
     return std::nullopt;
   }
   return FromText(*text, file->path, error);

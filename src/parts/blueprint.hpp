@@ -16,6 +16,10 @@ struct Blueprint {
 
   static constexpr const char* kExtension = "bp";
   static constexpr const char* kUnnamed = "Unnamed Blueprint";
+  // More parts than a full build area holds: a design beyond it is refused when read.
+  static constexpr size_t kMaxParts = 10000;
+  // A blueprint file is read up to this size (a design of kMaxParts is about 2 MiB indented).
+  static constexpr size_t kMaxFileBytes = size_t(8) << 20;
 
   std::string saveName;
   Vector3 cameraPosition;
@@ -30,8 +34,8 @@ struct Blueprint {
 
   nlohmann::ordered_json ToJson() const;
   std::string ToText(bool indented) const;
-  // The whole design or nothing: malformed JSON, a text that is not an object, or a member of
-  // the wrong type gives nullopt and the reason in error. Parse logs nothing; FromText also
+  // The whole design or nothing: malformed JSON, a text that is not an object, a member of the
+  // wrong type or more than kMaxParts parts gives nullopt and the reason in error. Parse logs nothing; FromText also
   // logs the reason naming source.
   static std::optional<Blueprint> Parse(std::string_view text, std::string* error = nullptr);
   // The same for a blueprint already parsed, e.g. one element of an old list of designs.

@@ -109,6 +109,7 @@ void AssetLoader::LoadParts() {
   parts.clear();
   partDefinitions_.clear();
   for (const fs::path& file : engine::files::ListFiles(BuiltInPartsFolder())) {
+    if (file.extension() != ".json") continue;
     std::string error;
     auto part = LoadPartData(file, &error);
     if (!part) {
@@ -116,7 +117,6 @@ void AssetLoader::LoadParts() {
       continue;
     }
     std::string key = file.stem().string();
-    if (parts.contains(key)) continue;  // ListFiles gives each stem once per extension; the first wins
     partDefinitions_.push_back(std::make_unique<PartData>(std::move(*part)));
     parts[key] = partDefinitions_.back().get();
   }
@@ -135,8 +135,9 @@ void AssetLoader::LoadParts() {
 void AssetLoader::LoadHeightMaps() {
   heightmaps.clear();
   for (const fs::path& file : engine::files::ListFiles(BuiltInHeightMapsFolder())) {
-    std::string error = "unreadable";
-    auto text = engine::files::ReadText(file);
+    if (file.extension() != ".txt") continue;
+    std::string error;
+    auto text = engine::files::ReadText(file, &error, kMaxPlanetFileBytes);
     auto map = text ? HeightMap::FromJson(*text, &error) : std::nullopt;
     if (!map) {
       engine::LogError("Skipped the height map {}: {}", file.filename().string(), error);
@@ -148,6 +149,7 @@ void AssetLoader::LoadHeightMaps() {
 
 void AssetLoader::LoadPlanets() {
   planets.clear();
+  bodyFiles_.clear();
   LoadPlanetsFromFile();
   for (Planet* planet : planets) planet->SetupInteractions(*this);
   BreakParentCycles();
@@ -158,34 +160,42 @@ void AssetLoader::LoadPlanets() {
   maxOrbitalDepth = GetMaxOrbitalDepth();
 }
 
-void AssetLoader::LoadPlanetsFromFile() {
-  fs::path folder = PlanetDataLocation();
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) {
-    for (const fs::path& file : FilesByDate(folder)) {
-      std::string key = file.stem().string();
-      if (auto text = engine::files::ReadText(file))
-        LoadPlanet(key, *text);
-      else
-        engine::LogError("加载 Planet 文件时出错: {} (unreadable)", key);
+void AssetLoader::ReportPlanetFile(const std::string& planetName, const std::string& why) {
+  engine::LogError("加载 Planet 文件时出错: {} ({})", planetName, why);
+  brokenPlanetFiles.push_back(planetName);
+}
+
+void AssetLoader::LoadPlanetFiles(const std::vector<fs::path>& files, bool playerFolder) {
+  for (const fs::path& file : files) {
+    if (!IsPlanetFileName(file)) {
+      // An editor's backup (Luma.txt~) or a stray file: reading it would shadow the real one.
+      if (playerFolder)
+        engine::LogInfo("Skipped {} in the planet folder: planet files end in {}", file.filename().string(),
+                        kPlanetFileExtension);
+      continue;
     }
-  }
-  if (!planets.empty() && planets.Contains(startBodyName)) return;
-  if (fs::is_directory(folder, ec))
-    engine::LogInfo("The planet folder lacks the start body {}; loading the built-in system as well", startBodyName);
-  for (const fs::path& file : engine::files::ListFiles(BuiltInPlanetsFolder())) {
     std::string key = file.stem().string();
-    if (auto text = engine::files::ReadText(file))
-      LoadPlanet(key, *text);
+    std::string why;
+    if (auto text = engine::files::ReadText(file, &why, kMaxPlanetFileBytes))
+      LoadPlanet(key, *text, file.filename().string());
     else
-      engine::LogError("加载 Planet 文件时出错: {} (unreadable)", key);
+      ReportPlanetFile(key, file.filename().string() + ": " + why);
   }
 }
 
-bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view text) {
+void AssetLoader::LoadPlanetsFromFile() {
+  fs::path folder = PlanetDataLocation();
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) LoadPlanetFiles(FilesByDate(folder), true);
+  if (!planets.empty() && planets.Contains(startBodyName)) return;
+  if (fs::is_directory(folder, ec))
+    engine::LogInfo("The planet folder lacks the start body {}; loading the built-in system as well", startBodyName);
+  LoadPlanetFiles(engine::files::ListFiles(BuiltInPlanetsFolder()), false);
+}
+
+bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view text, const std::string& fileName) {
   auto fail = [&](const std::string& why) {
-    engine::LogError("加载 Planet 文件时出错: {} ({})", planetName, why);
-    brokenPlanetFiles.push_back(planetName);
+    ReportPlanetFile(planetName, why);
     return false;
   };
   PlanetData data;
@@ -198,9 +208,14 @@ bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view tex
   report.Log("Planet " + planetName);
   if (auto problems = UnusableDefinition(data); !problems.empty()) return fail(problems.front().Text());
   if (planets.Contains(planetName)) return fail("a body of this name is already loaded");
+  const std::string source = fileName.empty() ? planetName : fileName;
+  // A copy of a body's file (Luma.txt saved again as "Luma copy.txt") claims the same body.
+  if (auto claim = bodyFiles_.find(data.BASE_DATA.name); claim != bodyFiles_.end())
+    return fail("it defines the body \"" + data.BASE_DATA.name + "\", which " + claim->second + " already defines");
   if (data.BASE_DATA.name != planetName)
-    engine::LogInfo("Planet file {} names its body \"{}\"; satellites find their parent by the file name",
-                    planetName, data.BASE_DATA.name);
+    engine::LogInfo("Planet file {} names its body \"{}\"; satellites find their parent by the file name", source,
+                    data.BASE_DATA.name);
+  bodyFiles_.emplace(data.BASE_DATA.name, source);
 
   auto planet = std::make_unique<Planet>();
   planet->SetupData(std::move(data), *this);

@@ -18,6 +18,13 @@
 
 namespace apsis {
 
+// Planet files are "<key>.txt" (anything else in the planet folder, an editor's "Luma.txt~"
+// included, is not read); they and the height-map files are read up to 1 MiB (the shipped ones
+// are a few KiB).
+inline constexpr const char* kPlanetFileExtension = ".txt";
+inline constexpr size_t kMaxPlanetFileBytes = size_t(1) << 20;
+inline bool IsPlanetFileName(const std::filesystem::path& file) { return file.extension() == kPlanetFileExtension; }
+
 class AssetLoader {
  public:
   static AssetLoader* main;
@@ -63,8 +70,10 @@ class AssetLoader {
   void LoadParts();
   void LoadHeightMaps();
   void LoadPlanets();
-  // False, with the error logged, when the text is not a usable definition or the key is taken.
-  bool LoadPlanet(const std::string& planetName, std::string_view text);
+  // False, with the error logged and shown, when the text is not a usable definition, the key is
+  // taken, or another file already defines the body its name claims. fileName names the file in
+  // messages (planetName when empty).
+  bool LoadPlanet(const std::string& planetName, std::string_view text, const std::string& fileName = {});
   int GetMaxOrbitalDepth() const;
   // Null for an unknown name, "None" or an image that does not decode.
   std::shared_ptr<engine::Texture> ToTexture(std::string_view name);
@@ -74,8 +83,12 @@ class AssetLoader {
 
  private:
   std::vector<std::unique_ptr<PartData>> partDefinitions_;
+  // The file that defined each loaded body's name, so a second file claiming it is refused.
+  std::map<std::string, std::string, std::less<>> bodyFiles_;
   std::shared_ptr<engine::Shader> ShaderIfShipped(const std::string& name);
   void LoadPlanetsFromFile();
+  void LoadPlanetFiles(const std::vector<std::filesystem::path>& files, bool playerFolder);
+  void ReportPlanetFile(const std::string& planetName, const std::string& why);
   void BreakParentCycles();
 };
 

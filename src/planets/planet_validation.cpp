@@ -11,6 +11,7 @@
 #include "engine/json_fields.hpp"
 #include "planets/asset_loader.hpp"
 #include "planets/shape_script.hpp"
+#include "save/object_file.hpp"
 
 namespace apsis {
 namespace fs = std::filesystem;
@@ -112,6 +113,17 @@ std::vector<fs::path> PlanetFilesIn(const fs::path& folder) {
   return files;
 }
 
+// The files the game reads from a planet folder, oldest first as it reads them.
+std::vector<fs::path> FolderPlanetFiles(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const ObjectFile& f : ObjectPath(false, folder.string()).FilesAtLocation())
+    if (IsPlanetFileName(f.path)) files.emplace_back(f.path);
+  return files;
+}
+
+// A sibling folder for a file named with or without one ("Moon.txt" lies in ".").
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
 std::vector<std::string> Stems(const std::vector<fs::path>& files) {
   std::vector<std::string> out;
   for (const auto& f : files) out.push_back(f.stem().string());
@@ -124,18 +136,23 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
   int count = 0;
   std::map<std::string, std::string> parents;
   std::map<std::string, std::string> fileOf;
+  std::map<std::string, std::string> claimedBy;  // body name -> the first file defining it
   for (const fs::path& file : files) {
     std::string key = file.stem().string();
-    auto text = engine::files::ReadText(file);
+    std::string why;
+    auto text = engine::files::ReadText(file, &why, kMaxPlanetFileBytes);
     std::vector<PlanetProblem> problems;
     if (!text) {
-      problems.push_back({"", "", "cannot be read"});
+      problems.push_back({"", "", "cannot be read: " + why});
     } else {
       problems = ValidatePlanetText(key, *text, maps, known);
       try {
         PlanetData d = PlanetData::FromJson(*text);
         if (d.hasOrbitData) parents[key] = d.ORBIT_DATA.parent;
         fileOf[key] = file.string();
+        if (auto [claim, first] = claimedBy.emplace(d.BASE_DATA.name, file.filename().string()); !first)
+          problems.push_back({"", "BASE_DATA", "the body \"" + d.BASE_DATA.name + "\" is also defined by " +
+                                                   claim->second + "; the game loads only the older file"});
       } catch (const PlanetDataError&) {
       }
     }
@@ -242,44 +259,62 @@ std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::strin
 }
 
 bool LooksLikePlanetFile(const fs::path& file) {
+  if (!IsPlanetFileName(file)) return false;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return false;
-  std::string folder = file.parent_path().filename().string();
+  std::string folder = fs::absolute(file, ec).parent_path().filename().string();
   if (folder == "Planets" || folder == "Planet Data") return true;
-  if (fs::file_size(file, ec) > (8u << 20)) return false;
-  auto text = engine::files::ReadText(file);
+  auto text = engine::files::ReadText(file, nullptr, kMaxPlanetFileBytes);
   return text && text->find(kMarker) != std::string::npos;
 }
 
-int ValidatePlanets(const std::vector<fs::path>& paths, const std::function<void(const std::string&)>& report) {
+namespace {
+
+HeightMaps ShippedHeightMaps() {
   AssetLoader scratch;
   scratch.LoadHeightMaps();
-  const HeightMaps& maps = scratch.heightmaps;
-  auto builtIn = engine::files::ListFiles(AssetLoader::BuiltInPlanetsFolder());
-  auto builtInKeys = Stems(builtIn);
+  return std::move(scratch.heightmaps);
+}
 
-  if (paths.empty()) {
-    int count = 0;
-    if (builtIn.empty()) {
-      report(AssetLoader::BuiltInPlanetsFolder().string() + ": no planet files");
-      ++count;
-    } else if (std::find(builtInKeys.begin(), builtInKeys.end(), AssetLoader::startBodyName) == builtInKeys.end()) {
-      report(AssetLoader::BuiltInPlanetsFolder().string() + ": the start body " + AssetLoader::startBodyName +
-             " is missing");
-      ++count;
-    }
-    count += CheckSet(builtIn, builtInKeys, maps, report);
-    auto player = engine::files::ListFiles(AssetLoader::PlanetDataLocation());
-    auto known = Stems(player);
-    // Without the start body the game loads the shipped system beside the player's bodies.
-    if (std::find(known.begin(), known.end(), AssetLoader::startBodyName) == known.end())
-      known.insert(known.end(), builtInKeys.begin(), builtInKeys.end());
-    count += CheckSet(player, known, maps, report);
-    return count;
+std::vector<fs::path> ShippedPlanetFiles() { return FolderPlanetFiles(AssetLoader::BuiltInPlanetsFolder()); }
+
+bool HasStartBody(const std::vector<std::string>& keys) {
+  return std::find(keys.begin(), keys.end(), AssetLoader::startBodyName) != keys.end();
+}
+
+int CheckShippedPlanets(const HeightMaps& maps, const std::function<void(const std::string&)>& report) {
+  auto builtIn = ShippedPlanetFiles();
+  auto builtInKeys = Stems(builtIn);
+  int count = 0;
+  if (builtIn.empty()) {
+    report(AssetLoader::BuiltInPlanetsFolder().string() + ": no planet files");
+    ++count;
+  } else if (!HasStartBody(builtInKeys)) {
+    report(AssetLoader::BuiltInPlanetsFolder().string() + ": the start body " + AssetLoader::startBodyName +
+           " is missing");
+    ++count;
   }
+  return count + CheckSet(builtIn, builtInKeys, maps, report);
+}
+
+int CheckPlayerPlanetFolder(const HeightMaps& maps, const std::function<void(const std::string&)>& report) {
+  auto player = FolderPlanetFiles(AssetLoader::PlanetDataLocation());
+  auto known = Stems(player);
+  // Without the start body the game loads the shipped system beside the player's bodies.
+  if (!HasStartBody(known)) {
+    auto builtInKeys = Stems(ShippedPlanetFiles());
+    known.insert(known.end(), builtInKeys.begin(), builtInKeys.end());
+  }
+  return CheckSet(player, known, maps, report);
+}
+
+}  // namespace
+
+int ValidatePlanets(const std::vector<fs::path>& paths, const std::function<void(const std::string&)>& report) {
+  const HeightMaps maps = ShippedHeightMaps();
+  if (paths.empty()) return CheckShippedPlanets(maps, report) + CheckPlayerPlanetFolder(maps, report);
 
   std::vector<fs::path> files;
-  std::vector<std::string> known = builtInKeys;
+  std::vector<std::string> known = Stems(ShippedPlanetFiles());
   for (const fs::path& path : paths) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
@@ -290,9 +325,16 @@ int ValidatePlanets(const std::vector<fs::path>& paths, const std::function<void
   }
   for (const auto& f : files) {
     known.push_back(f.stem().string());
-    for (const auto& sibling : engine::files::ListFiles(f.parent_path())) known.push_back(sibling.stem().string());
+    for (const auto& sibling : engine::files::ListFiles(FolderOf(f)))
+      if (IsPlanetFileName(sibling)) known.push_back(sibling.stem().string());
   }
   return CheckSet(files, known, maps, report);
+}
+
+std::vector<std::string> CheckPlayerPlanets() {
+  std::vector<std::string> lines;
+  CheckPlayerPlanetFolder(ShippedHeightMaps(), [&](const std::string& line) { lines.push_back(line); });
+  return lines;
 }
 
 }  // namespace apsis
@@ -300,7 +342,10 @@ int ValidatePlanets(const std::vector<fs::path>& paths, const std::function<void
 namespace apsis {
 
 namespace {
-bool InHeightMapFolder(const fs::path& file) { return file.parent_path().filename() == "Height Maps"; }
+bool InHeightMapFolder(const fs::path& file) {
+  std::error_code ec;
+  return file.extension() == ".txt" && fs::absolute(file, ec).parent_path().filename() == "Height Maps";
+}
 }  // namespace
 
 bool IsPlanetDataFile(const fs::path& file) { return InHeightMapFolder(file) || LooksLikePlanetFile(file); }
@@ -311,15 +356,19 @@ std::vector<std::string> CheckPlanetFiles(const std::vector<fs::path>& files) {
   std::vector<fs::path> planets, maps;
   for (const fs::path& f : files) (InHeightMapFolder(f) ? maps : planets).push_back(f);
   if (files.empty()) {
-    maps = engine::files::ListFiles(AssetLoader::BuiltInHeightMapsFolder());
-    ValidatePlanets({}, report);
+    for (const fs::path& f : engine::files::ListFiles(AssetLoader::BuiltInHeightMapsFolder()))
+      if (InHeightMapFolder(f)) maps.push_back(f);
+    CheckShippedPlanets(ShippedHeightMaps(), report);
   } else if (!planets.empty()) {
     ValidatePlanets(planets, report);
   }
   for (const fs::path& f : maps) {
-    std::string error = "cannot be read";
-    auto text = engine::files::ReadText(f);
-    if (!text || !HeightMap::FromJson(*text, &error)) report(f.string() + ": points: " + error);
+    std::string error;
+    auto text = engine::files::ReadText(f, &error, kMaxPlanetFileBytes);
+    if (!text)
+      report(f.string() + ": file: cannot be read: " + error);
+    else if (!HeightMap::FromJson(*text, &error))
+      report(f.string() + ": points: " + error);
   }
   return lines;
 }

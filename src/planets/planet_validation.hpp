@@ -32,17 +32,22 @@ std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::strin
                                               const HeightMaps& heightmaps,
                                               const std::vector<std::string>& knownBodies);
 
-// A text that is plausibly meant as a planet file: it carries a section marker.
+// A ".txt" file that is plausibly meant as a planet file: it lies in a planet folder or carries a
+// section marker.
 bool LooksLikePlanetFile(const std::filesystem::path& file);
 
 // Planet files and the height-map files they read.
 bool IsPlanetDataFile(const std::filesystem::path& file);
-// The "apsis validate" entry: with no files the shipped and the player's planets and the shipped
-// height maps; else the given ones. One line per problem.
+// The "apsis validate" entry: with no files the shipped planets and height maps; else the given
+// ones. One line per problem.
 std::vector<std::string> CheckPlanetFiles(const std::vector<std::filesystem::path>& files);
+// The player's planet folder as the game reads it (with the shipped bodies as possible parents
+// when the folder lacks the start body).
+std::vector<std::string> CheckPlayerPlanets();
 
 // With no paths: the shipped planet folder and the player's. With paths: the planet files among
-// them (folders are searched). Reports one line per problem; returns the number of problems.
+// them (folders are searched); siblings of a file are the bodies its parent may be. Reports one
+// line per problem; returns the number of problems.
 int ValidatePlanets(const std::vector<std::filesystem::path>& paths,
                     const std::function<void(const std::string&)>& report);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_folder.hpp"
 
@@ -36,11 +37,29 @@ TEST_F(ProgramTest, ExitCodes) {
       {"--headless --frames 0", 0, ""},
       {"--headless --frames 2 --scene Build", 0, "Loading scene Build"},
       {"--headless --scene Nowhere", 2, "scenes: MainMenu Build Game"},
+      {"--scene Nowhere", 2, "scenes: MainMenu Build Game"},
       {"--frames 3", 2, "--frames requires --headless"},
       {"--no-such-option", 2, "Usage: apsis"},
       {"--headless --frames -4", 2, "Usage: apsis"},
       {"--headless --frames many", 2, "Usage: apsis"},
       {"validate /no/such/file.json", 1, "/no/such/file.json: file: not found"},
+      // A bad command line is 2 for every command, with the command's usage.
+      {"settings get noDrag", 0, "0"},
+      {"settings frob noDrag", 2, "Usage: settings"},
+      {"settings get", 2, "name is required"},
+      {"settings set noDrag", 2, "set needs 1 or 0"},
+      {"settings set noDrag maybe", 2, "not \"maybe\""},
+      {"settings get noDrag 1", 2, "get takes no value"},
+      {"settings toggle noDrag 1 2", 2, "Usage: settings"},
+      {"settings get lang", 2, "unknown setting \"lang\""},
+      {"record frob ToLaunch", 2, "Usage: record"},
+      {"record set ToLaunch", 2, "set needs a JSON text"},
+      {"record set ToLaunch {not", 2, "is not JSON"},
+      {"record delete ToLaunch {}", 2, "delete takes no value"},
+      {"record get NoSuchRecord", 2, "unknown record \"NoSuchRecord\""},
+      {"shot --scene Nope out.png", 2, "no scene \"Nope\"; scenes: MainMenu Build Game"},
+      {"shot --size 0x10 out.png", 2, "--size must be WIDTHxHEIGHT"},
+      {"validate --what", 2, "Usage: validate"},
   };
   for (auto& c : cases) {
     std::vector<std::string> args;
@@ -85,13 +104,17 @@ TEST_F(ProgramTest, LogLinesStayOffStdout) {
     std::string out;   // the whole of stdout
     std::string logs;  // a line stderr must hold
   };
+  // With no paths, validate also names each folder it checked.
+  const std::string checked = "Checked the shipped data (" + apsis::engine::files::DataDir().string() +
+                              "): no problems\nChecked your planets (" +
+                              (userDir / "Resources" / "Planet Data").string() +
+                              "): no problems\nChecked your blueprints (" +
+                              (userDir / "Saving" / "Blueprints").string() + "): no problems\n";
   const Case cases[] = {
       {{"--headless", "--frames", "2"}, "", "Loading scene MainMenu"},
-      {{"validate"}, "No problems found.\n", ""},
+      {{"validate"}, checked + "No problems found.\n", ""},
       {{"settings", "set", "noDrag", "1"}, "", ""},
       {{"settings", "get", "noDrag"}, "1\n", ""},
-      {{"record", "set", "ToLaunch", R"({"parts":[]})"}, "", ""},
-      {{"record", "get", "ToLaunch"}, "{\"parts\":[]}\n", ""},
       {{"shot", "--size", "32x32", png}, png + ": 32x32, scene MainMenu\n", "Loading scene MainMenu"},
   };
   for (auto& c : cases) {

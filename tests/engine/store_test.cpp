@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include "engine/files.hpp"
 #include "engine/store.hpp"
 
@@ -81,6 +83,69 @@ TEST_F(StoreTest, AnUnopenableFileFallsBackToMemory) {
   EXPECT_FALSE(s.persistent());
   s.SetInt("a", 3);
   EXPECT_EQ(s.GetInt("a"), 3);
+}
+
+TEST_F(StoreTest, UpdatesFromFourProcessesAllCount) {
+  { Store(file).SetInt("count", 0); }
+  pid_t children[4];
+  for (pid_t& child : children) {
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Store s(file);
+      for (int i = 0; i < 250; ++i)
+        if (!s.UpdateInt("count", 0, [](int64_t v) { return v + 1; })) _exit(1);
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Store(file).GetInt("count"), 1000);
+}
+
+TEST_F(StoreTest, RefusedWritesStayReadableAndGoInWithTheNextFlush) {
+  Store s(file);
+  s.SetInt("kept", 1);
+  s.SetString("gone", "x");
+  ASSERT_TRUE(s.Flush());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.SetInt("kept", 2);
+  s.Delete("gone");
+  std::string why;
+  EXPECT_FALSE(s.Flush(&why, 0));
+  EXPECT_EQ(why, file.string() + ": database is locked");
+  EXPECT_EQ(s.lastError(), why);
+  EXPECT_FALSE(s.UpdateInt("kept", 0, [](int64_t v) { return v * 10; }, nullptr).has_value());
+  EXPECT_TRUE(s.HasUnflushed());
+  EXPECT_EQ(s.GetInt("kept"), 2);
+  EXPECT_FALSE(s.Has("gone"));
+  EXPECT_EQ(Store(file).GetInt("kept"), 1);  // nothing of it reached the disk
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(s.UpdateInt("kept", 0, [](int64_t v) { return v * 10; }), 20);
+  EXPECT_FALSE(s.HasUnflushed());
+  Store disk(file);
+  EXPECT_EQ(disk.GetInt("kept"), 20);
+  EXPECT_FALSE(disk.Has("gone"));
+}
+
+TEST_F(StoreTest, DeleteAllThenWritesKeepsOnlyTheWrites) {
+  Store s(file);
+  s.SetInt("old", 1);
+  ASSERT_TRUE(s.Flush());
+  s.DeleteAll();
+  s.SetInt("new", 2);
+  EXPECT_FALSE(s.Has("old"));
+  ASSERT_TRUE(s.Flush());
+  Store disk(file);
+  EXPECT_FALSE(disk.Has("old"));
+  EXPECT_EQ(disk.GetInt("new"), 2);
 }
 
 TEST_F(StoreTest, MainStoreLivesInTheUserFolder) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "planet_test_support.hpp"
@@ -10,6 +12,7 @@
 namespace apsis {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::BodyText;
 using ::testing::UnorderedElementsAre;
 
@@ -96,6 +99,44 @@ TEST_F(Loader, BrokenPlayerFilesAreReportedAndSkipped) {
   std::vector<std::string> expected;
   for (const auto& c : cases) expected.push_back(c.name);
   EXPECT_THAT(loader.brokenPlanetFiles, ::testing::UnorderedElementsAreArray(expected));
+}
+
+TEST_F(Loader, SpecialAndOversizedFilesAreReportedWithoutWaitingOrFillingMemory) {
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), BodyText("Home", 1500, 10, "Sun", 1e8));
+  ASSERT_EQ(::mkfifo(Player("Pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", Player("Zero"));
+  Write(Player("Huge"), BodyText("Huge", 10, 1) + std::string(kMaxPlanetFileBytes, ' '));
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Pipe (Pipe.txt: not a regular file)"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Zero (Zero.txt: not a regular file)"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Huge (Huge.txt: larger than 1 MiB)"));
+}
+
+TEST_F(Loader, AnEditorsBackupNeverShadowsTheEditedFile) {
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), BodyText("Home", 1000, 10, "Sun", 1e8));
+  fs::rename(Player("Home"), PlayerFolder() / "Home.txt~");  // the older text, kept by the editor
+  Write(Player("Home"), BodyText("Home", 2500, 10, "Sun", 1e8));
+  Write(PlayerFolder() / "Home.txt.orig", BodyText("Home", 1, 1));
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
+  EXPECT_EQ(loader.planets.Find("Home")->Radius(), 2500);
+  EXPECT_FALSE(Logged("加载 Planet 文件时出错"));
+}
+
+TEST_F(Loader, TwoFilesClaimingOneBodyAreReported) {
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), BodyText("Home", 1000, 10, "Sun", 1e8));
+  Write(Player("Home copy"), BodyText("Home", 3000, 10, "Sun", 2e8));
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
+  EXPECT_EQ(loader.planets.Find("Home")->Radius(), 1000);
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Home copy (it defines the body \"Home\", which Home.txt already defines)"));
 }
 
 TEST_F(Loader, BrokenStartBodyFallsBackToTheBuiltInSystem) {
