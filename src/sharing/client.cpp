@@ -4,6 +4,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 #include "sharing/default_packet.hpp"
 #include "sharing/game_tracker.hpp"
@@ -37,13 +38,10 @@ std::optional<AuthID> Client::LoadCredentials() {
   const auto path = CredentialsPath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
-  auto text = engine::files::ReadText(path);
-  std::optional<engine::Json> j = text ? engine::ParseJson(*text) : std::nullopt;
-  if (j && j->is_object()) {
-    PacketFields fields(*j);
-    AuthID creds;
-    creds.ReadFrom(fields);
-    if (fields.ok()) return creds;
+  if (auto text = engine::files::ReadText(path)) {
+    engine::JsonRead report;
+    auto creds = engine::ReadJsonRecord<AuthID>(*text, report);
+    if (creds && report.clean()) return creds;
   }
   // The content is a secret: only the fact is logged.
   engine::LogInfo("Sharing: the credentials file does not hold credentials; new ones will be requested");
@@ -51,9 +49,8 @@ std::optional<AuthID> Client::LoadCredentials() {
 }
 
 bool Client::StoreCredentials(const AuthID& credentials) {
-  engine::Json j = engine::Json::object();
-  credentials.WriteTo(j);
-  return engine::files::WriteTextAtomic(CredentialsPath(), engine::DumpJson(j, true), 0600);
+  return engine::files::WriteTextAtomic(CredentialsPath(), engine::DumpJson(engine::WriteJsonValue(credentials), true),
+                                       0600);
 }
 
 void Client::CleanCreds() {

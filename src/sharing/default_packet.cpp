@@ -4,6 +4,8 @@
 #include <random>
 
 #include "engine/json.hpp"
+#include "engine/json_fields.hpp"
+#include "sharing/packet_fields.hpp"
 
 namespace apsis::sharing {
 
@@ -15,94 +17,21 @@ bool IsSameOrSubclass(const PacketType& potentialBase, const PacketType& potenti
   return false;
 }
 
-// ---------------------------------------------------------------- reading members
-
-void PacketFields::Fail(std::string problem) {
-  if (problem_.empty()) problem_ = std::move(problem);
-}
-
-const Json* PacketFields::Find(const char* key) {
-  auto it = j_.find(key);
-  return it == j_.end() ? nullptr : &*it;
-}
-
-template <typename T>
-static void ReadScalar(PacketFields& fields, const Json& j, const char* key, const Json* v, T& out,
-                       const char* what) {
-  if (!v) return;
-  if (!engine::ReadJson(j, key, out)) fields.Fail(std::string(key) + " is not " + what);
-}
-
-void PacketFields::Read(const char* key, int32_t& out) {
-  const Json* v = Find(key);
-  if (v && !v->is_number_integer()) return Fail(std::string(key) + " is not a whole number");
-  ReadScalar(*this, j_, key, v, out, "a 32-bit number");
-}
-
-void PacketFields::Read(const char* key, int64_t& out) {
-  const Json* v = Find(key);
-  if (v && !v->is_number_integer()) return Fail(std::string(key) + " is not a whole number");
-  ReadScalar(*this, j_, key, v, out, "a 64-bit number");
-}
-
-void PacketFields::Read(const char* key, bool& out) {
-  const Json* v = Find(key);
-  if (v && !v->is_boolean()) return Fail(std::string(key) + " is not true or false");
-  ReadScalar(*this, j_, key, v, out, "true or false");
-}
-
-void PacketFields::Read(const char* key, std::string& out) {
-  // The service writes an unset string as null: it keeps the default.
-  const Json* v = Find(key);
-  if (v && v->is_null()) return;
-  ReadScalar(*this, j_, key, v, out, "a string");
-}
-
-void PacketFields::Read(const char* key, std::optional<std::string>& out) {
-  const Json* v = Find(key);
-  if (!v) return;
-  if (v->is_null()) {
-    out.reset();
-  } else if (v->is_string()) {
-    out = v->get<std::string>();
-  } else {
-    Fail(std::string(key) + " is not a string");
-  }
-}
-
-void PacketFields::Read(const char* key, std::vector<std::string>& out) {
-  const Json* v = Find(key);
-  if (!v) return;
-  if (v->is_null()) {
-    out.clear();
-    return;
-  }
-  if (!v->is_array()) return Fail(std::string(key) + " is not a list");
-  std::vector<std::string> items;
-  items.reserve(v->size());
-  for (const Json& item : *v) {
-    if (!item.is_string()) return Fail(std::string(key) + " holds something other than strings");
-    items.push_back(item.get<std::string>());
-  }
-  out = std::move(items);
-}
-
-void PacketFields::ReadObject(const char* key, const std::function<void(PacketFields&)>& onObject,
-                              const std::function<void()>& onNull) {
-  const Json* v = Find(key);
-  if (!v) return;
-  if (v->is_null()) return onNull();
-  if (!v->is_object()) return Fail(std::string(key) + " is not an object");
-  PacketFields inner(*v);
-  onObject(inner);
-  if (!inner.ok()) Fail(std::string(key) + "." + inner.problem());
-}
-
 // ---------------------------------------------------------------- the envelope
 
+namespace {
+const engine::JsonFields<DefaultPacket>& JsonFieldsOf(const DefaultPacket*) {
+  static const auto table = EnvelopeFields<DefaultPacket>();
+  return table;
+}
+}  // namespace
+
 const PacketType& DefaultPacket::StaticType() {
-  static const PacketType type{"ServerTransferProgram.ServerControlLiberary.DataControllers.PacketSystem.DefaultPacket",
-                               nullptr, []() { return std::make_shared<DefaultPacket>(); }};
+  static const PacketType type{
+      "ServerTransferProgram.ServerControlLiberary.DataControllers.PacketSystem.DefaultPacket", nullptr,
+      []() { return std::make_shared<DefaultPacket>(); },
+      [](const Json& j, DefaultPacket& p, engine::JsonRead& r) { JsonFieldsOf(&p).Read(j, p, r); },
+      [](const DefaultPacket& p) { return JsonFieldsOf(&p).Write(p); }};
   return type;
 }
 
@@ -121,27 +50,7 @@ void DefaultPacket::SetError(std::string msg) {
   Error = std::move(msg);
 }
 
-void DefaultPacket::WriteMembers(Json& out) const {
-  out["ContainedType"] = ContainedType;
-  out["PacketID"] = PacketID;
-  out["ResponseTo"] = ResponseTo;
-  out["Success"] = Success;
-  out["Error"] = Error;
-}
-
-void DefaultPacket::ReadMembers(PacketFields& in) {
-  in.Read("ContainedType", ContainedType);
-  in.Read("PacketID", PacketID);
-  in.Read("ResponseTo", ResponseTo);
-  in.Read("Success", Success);
-  in.Read("Error", Error);
-}
-
-std::string DefaultPacket::ToJSON() const {
-  Json j = Json::object();
-  WriteMembers(j);
-  return engine::DumpJson(j, false);
-}
+std::string DefaultPacket::ToJSON() const { return engine::DumpJson(Type().write(*this), false); }
 
 std::string DefaultPacket::ToSendable() {
   ContainedType = Type().name;
@@ -167,10 +76,11 @@ std::optional<Json> ParseObject(std::string_view json, std::string* problem) {
 }  // namespace
 
 bool DefaultPacket::Read(const Json& object, std::string* problem) {
-  PacketFields fields(object);
-  ReadMembers(fields);
-  if (fields.ok()) return true;
-  if (problem) *problem = fields.problem();
+  engine::JsonRead report;
+  Type().read(object, *this, report);
+  // Received text is untrusted: a packet with any member that does not fit is refused whole.
+  if (report.clean()) return true;
+  if (problem) *problem = report.First();
   return false;
 }
 

@@ -2,15 +2,16 @@
 // The envelope every sharing packet shares, its text form and the fixed table of packet classes
 // that received text may name. A received ContainedType is only ever looked up in that table.
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
-#include <vector>
 
 #include "engine/json_fwd.hpp"
+
+namespace apsis::engine {
+class JsonRead;
+}
 
 namespace apsis::sharing {
 
@@ -20,43 +21,14 @@ struct PacketType {
   const char* name;  // the full type name that ContainedType carries
   const PacketType* base;
   std::shared_ptr<DefaultPacket> (*create)();
+  // The class's members through its field table, bases' members first.
+  void (*read)(const engine::Json& object, DefaultPacket& into, engine::JsonRead& report);
+  engine::Json (*write)(const DefaultPacket& from);
 };
 
 // The class of this system with that full name, or null.
 const PacketType* FindPacketType(std::string_view name);
 bool IsSameOrSubclass(const PacketType& potentialBase, const PacketType& potentialDescendant);
-
-// Reads members of a received object. A member that is present with the wrong type marks the whole
-// packet as bad; a missing member keeps its default.
-class PacketFields {
- public:
-  explicit PacketFields(const engine::Json& object) : j_(object) {}
-  void Read(const char* key, int32_t& out);
-  void Read(const char* key, int64_t& out);
-  void Read(const char* key, bool& out);
-  void Read(const char* key, std::string& out);
-  void Read(const char* key, std::optional<std::string>& out);  // null allowed
-  void Read(const char* key, std::vector<std::string>& out);
-  // A record (with ReadFrom(PacketFields&)) or null.
-  template <typename R>
-  void Read(const char* key, std::optional<R>& out) {
-    ReadObject(key, [&](PacketFields& inner) {
-      R record;
-      record.ReadFrom(inner);
-      out = std::move(record);
-    }, [&] { out.reset(); });
-  }
-  bool ok() const { return problem_.empty(); }
-  const std::string& problem() const { return problem_; }
-  void Fail(std::string problem);
-
- private:
-  void ReadObject(const char* key, const std::function<void(PacketFields&)>& onObject,
-                  const std::function<void()>& onNull);
-  const engine::Json* Find(const char* key);
-  const engine::Json& j_;
-  std::string problem_;
-};
 
 class DefaultPacket {
  public:
@@ -104,10 +76,6 @@ class DefaultPacket {
     return *target;
   }
 
-  // Members in declaration order, bases first; each class calls its base.
-  virtual void WriteMembers(engine::Json& out) const;
-  virtual void ReadMembers(PacketFields& in);
-
  private:
   bool Parse(std::string_view json, std::string* problem);
   bool Read(const engine::Json& object, std::string* problem);
@@ -121,11 +89,17 @@ class DefaultPacket {
   static const ::apsis::sharing::PacketType& StaticType(); \
   const ::apsis::sharing::PacketType& Type() const override { return StaticType(); }
 
-// Defines it in the class's source file.
-#define APSIS_DEFINE_PACKET_TYPE(Class, Base, FullName)                                   \
-  const ::apsis::sharing::PacketType& Class::StaticType() {                               \
-    static const ::apsis::sharing::PacketType type{                                       \
-        FullName, &Base::StaticType(),                                                    \
-        []() -> std::shared_ptr<::apsis::sharing::DefaultPacket> { return std::make_shared<Class>(); }}; \
-    return type;                                                                          \
+// Defines it in the class's source file, beside the class's field table JsonFieldsOf(const Class*).
+#define APSIS_DEFINE_PACKET_TYPE(Class, Base, FullName)                                              \
+  const ::apsis::sharing::PacketType& Class::StaticType() {                                          \
+    static const ::apsis::sharing::PacketType type{                                                  \
+        FullName, &Base::StaticType(),                                                               \
+        []() -> std::shared_ptr<::apsis::sharing::DefaultPacket> { return std::make_shared<Class>(); }, \
+        [](const ::apsis::engine::Json& j, ::apsis::sharing::DefaultPacket& p, ::apsis::engine::JsonRead& r) { \
+          JsonFieldsOf(static_cast<const Class*>(nullptr)).Read(j, static_cast<Class&>(p), r);       \
+        },                                                                                           \
+        [](const ::apsis::sharing::DefaultPacket& p) {                                               \
+          return JsonFieldsOf(static_cast<const Class*>(nullptr)).Write(static_cast<const Class&>(p)); \
+        }};                                                                                          \
+    return type;                                                                                     \
   }

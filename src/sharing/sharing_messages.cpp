@@ -1,10 +1,55 @@
 #include "sharing/sharing_messages.hpp"
 
-#include "engine/json.hpp"
+#include "sharing/packet_fields.hpp"
 
 namespace apsis::sharing {
 
-using engine::Json;
+namespace {
+
+template <typename T>
+engine::JsonFields<T> AuthedFields() {
+  return Nullable(EnvelopeFields<T>(), "Credentials", &AuthedPacket::Credentials);
+}
+
+#define APSIS_PACKET_TABLE(Class, ...)                                  \
+  const engine::JsonFields<Class>& JsonFieldsOf(const Class*) {         \
+    static const auto table = __VA_ARGS__;                              \
+    return table;                                                       \
+  }
+
+APSIS_PACKET_TABLE(AuthedPacket, AuthedFields<AuthedPacket>())
+APSIS_PACKET_TABLE(CVNBasePacket, EnvelopeFields<CVNBasePacket>()
+                                      .Field("Authed", &CVNBasePacket::Authed)
+                                      .Field("AuthID", &CVNBasePacket::AuthID))
+APSIS_PACKET_TABLE(GenerateAuthPacket, EnvelopeFields<GenerateAuthPacket>())
+APSIS_PACKET_TABLE(CredGenResponse, AuthedFields<CredGenResponse>())
+APSIS_PACKET_TABLE(CheckAuthPacket, AuthedFields<CheckAuthPacket>())
+APSIS_PACKET_TABLE(ServerErrorPacket, EnvelopeFields<ServerErrorPacket>().Field("Task", &ServerErrorPacket::Task))
+APSIS_PACKET_TABLE(CategoryRequestPacket,
+                   Nullable(AuthedFields<CategoryRequestPacket>()
+                                .Field("Page", &CategoryRequestPacket::Page)
+                                .Field("PageLenght", &CategoryRequestPacket::PageLenght),
+                            "Category", &CategoryRequestPacket::Category))
+APSIS_PACKET_TABLE(CategoryResponsePacket,
+                   EnvelopeFields<CategoryResponsePacket>().Field("onPage", &CategoryResponsePacket::onPage))
+APSIS_PACKET_TABLE(DownloadRequestPacket,
+                   Nullable(AuthedFields<DownloadRequestPacket>(), "targetRocket", &DownloadRequestPacket::targetRocket)
+                       .Field("exclude", &DownloadRequestPacket::exclude))  // an empty list is [], never null
+APSIS_PACKET_TABLE(RocketResponsePacket,
+                   Nullable(EnvelopeFields<RocketResponsePacket>(), "response", &RocketResponsePacket::response))
+APSIS_PACKET_TABLE(UploadRocketRequest,
+                   Nullable(AuthedFields<UploadRocketRequest>(), "toUpload", &UploadRocketRequest::toUpload)
+                       .Field("Premium", &UploadRocketRequest::Premium))
+APSIS_PACKET_TABLE(RocketUploadResponse,
+                   Nullable(AuthedFields<RocketUploadResponse>(), "rocketID", &RocketUploadResponse::rocketID))
+APSIS_PACKET_TABLE(VotePacket, Nullable(AuthedFields<VotePacket>(), "voteOn", &VotePacket::voteOn)
+                                   .Field("vote", &VotePacket::vote))
+APSIS_PACKET_TABLE(VoteResponse, EnvelopeFields<VoteResponse>().Field("Action", &VoteResponse::Action))
+APSIS_PACKET_TABLE(DeletePacket, Nullable(AuthedFields<DeletePacket>(), "Target", &DeletePacket::Target))
+
+#undef APSIS_PACKET_TABLE
+
+}  // namespace
 
 #define SHARED "ServerControlSoftware.Externals.Shared."
 
@@ -24,138 +69,6 @@ APSIS_DEFINE_PACKET_TYPE(VotePacket, AuthedPacket, SHARED "RequestPackets.VotePa
 APSIS_DEFINE_PACKET_TYPE(VoteResponse, DefaultPacket, SHARED "ResponsePacket.VoteResponse")
 APSIS_DEFINE_PACKET_TYPE(DeletePacket, AuthedPacket, SHARED "RequestPackets.DeletePacket")
 
-namespace {
-
-template <typename R>
-Json RecordOrNull(const std::optional<R>& record) {
-  if (!record) return nullptr;
-  Json j = Json::object();
-  record->WriteTo(j);
-  return j;
-}
-
-Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-}  // namespace
-
-void AuthedPacket::WriteMembers(Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["Credentials"] = RecordOrNull(Credentials);
-}
-void AuthedPacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("Credentials", Credentials);
-}
-
-void CVNBasePacket::WriteMembers(Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["Authed"] = Authed;
-  out["AuthID"] = AuthID;
-}
-void CVNBasePacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("Authed", Authed);
-  in.Read("AuthID", AuthID);
-}
-
-void ServerErrorPacket::WriteMembers(Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["Task"] = Task;
-}
-void ServerErrorPacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("Task", Task);
-}
-
-void CategoryRequestPacket::WriteMembers(Json& out) const {
-  AuthedPacket::WriteMembers(out);
-  out["Page"] = Page;
-  out["PageLenght"] = PageLenght;
-  out["Category"] = RecordOrNull(Category);
-}
-void CategoryRequestPacket::ReadMembers(PacketFields& in) {
-  AuthedPacket::ReadMembers(in);
-  in.Read("Page", Page);
-  in.Read("PageLenght", PageLenght);
-  in.Read("Category", Category);
-}
-
-void CategoryResponsePacket::WriteMembers(Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["onPage"] = onPage;
-}
-void CategoryResponsePacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("onPage", onPage);
-}
-
-void DownloadRequestPacket::WriteMembers(Json& out) const {
-  AuthedPacket::WriteMembers(out);
-  out["targetRocket"] = TextOrNull(targetRocket);
-  out["exclude"] = exclude;  // an empty list is [] (never null)
-}
-void DownloadRequestPacket::ReadMembers(PacketFields& in) {
-  AuthedPacket::ReadMembers(in);
-  in.Read("targetRocket", targetRocket);
-  in.Read("exclude", exclude);
-}
-
-void RocketResponsePacket::WriteMembers(Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["response"] = RecordOrNull(response);
-}
-void RocketResponsePacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("response", response);
-}
-
-void UploadRocketRequest::WriteMembers(Json& out) const {
-  AuthedPacket::WriteMembers(out);
-  out["toUpload"] = RecordOrNull(toUpload);
-  out["Premium"] = Premium;
-}
-void UploadRocketRequest::ReadMembers(PacketFields& in) {
-  AuthedPacket::ReadMembers(in);
-  in.Read("toUpload", toUpload);
-  in.Read("Premium", Premium);
-}
-
-void RocketUploadResponse::WriteMembers(Json& out) const {
-  AuthedPacket::WriteMembers(out);
-  out["rocketID"] = TextOrNull(rocketID);
-}
-void RocketUploadResponse::ReadMembers(PacketFields& in) {
-  AuthedPacket::ReadMembers(in);
-  in.Read("rocketID", rocketID);
-}
-
-void VotePacket::WriteMembers(Json& out) const {
-  AuthedPacket::WriteMembers(out);
-  out["voteOn"] = TextOrNull(voteOn);
-  out["vote"] = vote;
-}
-void VotePacket::ReadMembers(PacketFields& in) {
-  AuthedPacket::ReadMembers(in);
-  in.Read("voteOn", voteOn);
-  in.Read("vote", vote);
-}
-
-void VoteResponse::WriteMembers(Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["Action"] = Action;
-}
-void VoteResponse::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("Action", Action);
-}
-
-void DeletePacket::WriteMembers(Json& out) const {
-  AuthedPacket::WriteMembers(out);
-  out["Target"] = TextOrNull(Target);
-}
-void DeletePacket::ReadMembers(PacketFields& in) {
-  AuthedPacket::ReadMembers(in);
-  in.Read("Target", Target);
-}
+#undef SHARED
 
 }  // namespace apsis::sharing

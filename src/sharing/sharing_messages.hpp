@@ -17,8 +17,6 @@ class AuthedPacket : public DefaultPacket {
   std::optional<AuthID> Credentials;
   void Authenticate(AuthID creds) { Credentials = std::move(creds); }
   bool Authed() const { return Credentials.has_value(); }
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class CVNBasePacket : public DefaultPacket {
@@ -26,8 +24,6 @@ class CVNBasePacket : public DefaultPacket {
  public:
   bool Authed = false;
   int32_t AuthID = -1;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class GenerateAuthPacket : public DefaultPacket {
@@ -51,8 +47,6 @@ class ServerErrorPacket : public DefaultPacket {
   ServerErrorPacket() = default;
   ServerErrorPacket(std::string task, std::string error) : Task(std::move(task)) { SetError(std::move(error)); }
   std::string Task;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class CategoryRequestPacket : public AuthedPacket {
@@ -61,16 +55,12 @@ class CategoryRequestPacket : public AuthedPacket {
   int32_t Page = 0;
   int32_t PageLenght = 0;
   std::optional<SharingCategory> Category;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class CategoryResponsePacket : public DefaultPacket {
   APSIS_PACKET_TYPE
  public:
   std::vector<std::string> onPage;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class DownloadRequestPacket : public AuthedPacket {
@@ -78,16 +68,12 @@ class DownloadRequestPacket : public AuthedPacket {
  public:
   std::optional<std::string> targetRocket;
   std::vector<std::string> exclude;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class RocketResponsePacket : public DefaultPacket {
   APSIS_PACKET_TYPE
  public:
   std::optional<CLRocket> response;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class UploadRocketRequest : public AuthedPacket {
@@ -95,16 +81,12 @@ class UploadRocketRequest : public AuthedPacket {
  public:
   std::optional<CLRocket> toUpload;
   bool Premium = true;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class RocketUploadResponse : public AuthedPacket {
   APSIS_PACKET_TYPE
  public:
   std::optional<std::string> rocketID;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class VotePacket : public AuthedPacket {
@@ -112,24 +94,18 @@ class VotePacket : public AuthedPacket {
  public:
   std::optional<std::string> voteOn;
   bool vote = false;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class VoteResponse : public DefaultPacket {
   APSIS_PACKET_TYPE
  public:
   std::string Action;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 class DeletePacket : public AuthedPacket {
   APSIS_PACKET_TYPE
  public:
   std::optional<std::string> Target;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 }  // namespace apsis::sharing

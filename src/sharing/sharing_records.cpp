@@ -1,51 +1,36 @@
 #include "sharing/sharing_records.hpp"
 
-#include "engine/json.hpp"
-#include "sharing/default_packet.hpp"
+#include "engine/json_fields.hpp"
 
 namespace apsis::sharing {
 
-void AuthID::WriteTo(engine::Json& out) const {
-  out["ID"] = ID;
-  out["KEY1"] = KEY1;
-  out["KEY2"] = KEY2;
+const engine::JsonFields<AuthID>& JsonFieldsOf(const AuthID*) {
+  static const auto table = engine::JsonFields<AuthID>()
+                                .Field("ID", &AuthID::ID)
+                                .Field("KEY1", &AuthID::KEY1)
+                                .Field("KEY2", &AuthID::KEY2);
+  return table;
 }
 
-void AuthID::ReadFrom(PacketFields& in) {
-  in.Read("ID", ID);
-  in.Read("KEY1", KEY1);
-  in.Read("KEY2", KEY2);
+const engine::JsonFields<CLRocket>& JsonFieldsOf(const CLRocket*) {
+  static const auto table = engine::JsonFields<CLRocket>()
+                                .Field(RocketTargetProperty::Title, &CLRocket::Title)
+                                .Field(RocketTargetProperty::Description, &CLRocket::Description)
+                                .Field(RocketTargetProperty::JSON, &CLRocket::JSON)
+                                .Field(RocketTargetProperty::ID, &CLRocket::ID)
+                                .Field(RocketTargetProperty::Score, &CLRocket::Score)
+                                .Field(RocketTargetProperty::HotScore, &CLRocket::HotScore)
+                                .Field(RocketTargetProperty::Downloads, &CLRocket::Downloads)
+                                .Field(RocketTargetProperty::LocalUpvote, &CLRocket::LocalUpvote)
+                                .Field(RocketTargetProperty::LocalDownvote, &CLRocket::LocalDownvote)
+                                .Field(RocketTargetProperty::CanDelete, &CLRocket::CanDelete);
+  return table;
 }
 
-void CLRocket::WriteTo(engine::Json& out) const {
-  out["Title"] = Title;
-  out["Description"] = Description;
-  out["JSON"] = JSON;
-  out["ID"] = ID;
-  out["Score"] = Score;
-  out["HotScore"] = HotScore;
-  out["Downloads"] = Downloads;
-  out["LocalUpvote"] = LocalUpvote;
-  out["LocalDownvote"] = LocalDownvote;
-  out["CanDelete"] = CanDelete;
+const engine::JsonFields<SharingCategory>& JsonFieldsOf(const SharingCategory*) {
+  static const auto table = engine::JsonFields<SharingCategory>().Field("categoryName", &SharingCategory::categoryName);
+  return table;
 }
-
-void CLRocket::ReadFrom(PacketFields& in) {
-  in.Read("Title", Title);
-  in.Read("Description", Description);
-  in.Read("JSON", JSON);
-  in.Read("ID", ID);
-  in.Read("Score", Score);
-  in.Read("HotScore", HotScore);
-  in.Read("Downloads", Downloads);
-  in.Read("LocalUpvote", LocalUpvote);
-  in.Read("LocalDownvote", LocalDownvote);
-  in.Read("CanDelete", CanDelete);
-}
-
-void SharingCategory::WriteTo(engine::Json& out) const { out["categoryName"] = categoryName; }
-
-void SharingCategory::ReadFrom(PacketFields& in) { in.Read("categoryName", categoryName); }
 
 const SharingCategory SharingCategory::TOP{"TOP"};
 const SharingCategory SharingCategory::HOT{"HOT"};

@@ -3,19 +3,18 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/json_fwd.hpp"
+namespace apsis::engine {
+template <typename T>
+class JsonFields;
+}
 
 namespace apsis::sharing {
-
-class PacketFields;
 
 // The client's credentials, issued by the service. Never logged or shown.
 struct AuthID {
   int32_t ID = 0;
   std::string KEY1;
   std::string KEY2;
-  void WriteTo(engine::Json& out) const;
-  void ReadFrom(PacketFields& in);
 };
 
 struct CLRocket {
@@ -29,8 +28,6 @@ struct CLRocket {
   bool LocalUpvote = false;
   bool LocalDownvote = false;
   bool CanDelete = false;
-  void WriteTo(engine::Json& out) const;
-  void ReadFrom(PacketFields& in);
 };
 
 // The member names of CLRocket.
@@ -51,14 +48,17 @@ struct SharingCategory {
   SharingCategory() = default;
   explicit SharingCategory(std::string name) : categoryName(std::move(name)) {}
   std::string categoryName;
-  void WriteTo(engine::Json& out) const;
-  void ReadFrom(PacketFields& in);
 
   static const SharingCategory TOP;
   static const SharingCategory HOT;
   static const SharingCategory NEW;
   static const SharingCategory OWN;
 };
+
+// Field tables (engine/json_fields.hpp).
+const engine::JsonFields<AuthID>& JsonFieldsOf(const AuthID*);
+const engine::JsonFields<CLRocket>& JsonFieldsOf(const CLRocket*);
+const engine::JsonFields<SharingCategory>& JsonFieldsOf(const SharingCategory*);
 
 // A sequential identity source.
 struct IDGenerator {

@@ -1,8 +1,37 @@
 #include "sharing/transport_packets.hpp"
 
-#include "engine/json.hpp"
+#include "sharing/packet_fields.hpp"
 
 namespace apsis::sharing {
+
+namespace {
+
+template <typename T>
+const engine::JsonFields<T>& EnvelopeOnly() {
+  static const auto table = EnvelopeFields<T>();
+  return table;
+}
+const engine::JsonFields<PingPacket>& JsonFieldsOf(const PingPacket*) { return EnvelopeOnly<PingPacket>(); }
+const engine::JsonFields<ClientReadyPacket>& JsonFieldsOf(const ClientReadyPacket*) {
+  return EnvelopeOnly<ClientReadyPacket>();
+}
+
+const engine::JsonFields<MessagePacket>& JsonFieldsOf(const MessagePacket*) {
+  static const auto table = EnvelopeFields<MessagePacket>()
+                                .Field("inside", &MessagePacket::inside)
+                                .Field("orgin", &MessagePacket::orgin);
+  return table;
+}
+
+const engine::JsonFields<AuthenticationHeaderPacket>& JsonFieldsOf(const AuthenticationHeaderPacket*) {
+  static const auto table = EnvelopeFields<AuthenticationHeaderPacket>()
+                                .Field("ID", &AuthenticationHeaderPacket::ID)
+                                .Field("KEY1", &AuthenticationHeaderPacket::KEY1)
+                                .Field("KEY2", &AuthenticationHeaderPacket::KEY2);
+  return table;
+}
+
+}  // namespace
 
 APSIS_DEFINE_PACKET_TYPE(PingPacket, DefaultPacket,
                          "ServerTransferProgram.ServerControlLiberary.DataControllers.PacketSystem.Packets.PingPacket")
@@ -12,31 +41,5 @@ APSIS_DEFINE_PACKET_TYPE(MessagePacket, DefaultPacket,
                          "ServerControlFramework.ServerControlLiberary.DataControllers.PacketSystem.Packets.MessagePacket")
 APSIS_DEFINE_PACKET_TYPE(AuthenticationHeaderPacket, DefaultPacket,
                          "ServerTransferProgram.ServerControlLiberary.DataControllers.PacketSystem.Packets.AuthenticationHeaderPacket")
-
-void MessagePacket::WriteMembers(engine::Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["inside"] = inside;
-  out["orgin"] = orgin;
-}
-
-void MessagePacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("inside", inside);
-  in.Read("orgin", orgin);
-}
-
-void AuthenticationHeaderPacket::WriteMembers(engine::Json& out) const {
-  DefaultPacket::WriteMembers(out);
-  out["ID"] = ID;
-  out["KEY1"] = KEY1;
-  out["KEY2"] = KEY2;
-}
-
-void AuthenticationHeaderPacket::ReadMembers(PacketFields& in) {
-  DefaultPacket::ReadMembers(in);
-  in.Read("ID", ID);
-  in.Read("KEY1", KEY1);
-  in.Read("KEY2", KEY2);
-}
 
 }  // namespace apsis::sharing

@@ -22,8 +22,6 @@ class MessagePacket : public DefaultPacket {
   explicit MessagePacket(std::string content) : inside(std::move(content)) {}
   std::string inside;
   std::string orgin;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 // The client never sends one.
@@ -36,8 +34,6 @@ class AuthenticationHeaderPacket : public DefaultPacket {
   int32_t ID = 0;
   std::string KEY1;
   std::string KEY2;
-  void WriteMembers(engine::Json& out) const override;
-  void ReadMembers(PacketFields& in) override;
 };
 
 }  // namespace apsis::sharing

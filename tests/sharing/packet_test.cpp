@@ -148,10 +148,12 @@ TEST(Packets, TextThatIsNotAPacketIsRefusedWithAReason) {
   }
   std::string deep(1000, '[');
   EXPECT_EQ(DefaultPacket::FromSendable(deep), nullptr);
-  // Nulls where the service leaves strings unset are accepted.
-  auto p = DefaultPacket::FromSendable(R"({"Error":null,"ContainedType":null})");
+  // Null is a value only for the members that may be unset.
+  EXPECT_EQ(DefaultPacket::FromSendable(R"({"Error":null})"), nullptr);
+  auto p = DefaultPacket::FromSendable(
+      R"({"ContainedType":"ServerControlSoftware.Externals.Shared.RequestPackets.VotePacket","voteOn":null,"Credentials":null})");
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->Error, "");
+  EXPECT_FALSE(p->ToTargetPacket<VotePacket>().voteOn);
 }
 
 TEST(Packets, SeparatorInsideAPacketIsReplaced) {
