@@ -95,6 +95,39 @@ def texts_and_layouts():
     write("text_and_layout_fuzz", "broken_utf8", b"\xe7\x81 \xff\xfe\xc0\x80\xed\xa0\x80 end\xe2")
 
 
+def packets():
+    # One piece of a received line each: the sharing messages as the service sends them, and a
+    # few that must be refused or fall back to the bare envelope.
+    shared = "ServerControlSoftware.Externals.Shared."
+    transport = "ServerTransferProgram.ServerControlLiberary.DataControllers.PacketSystem."
+    envelope = {"PacketID": 4711, "ResponseTo": -1, "Success": True, "Error": ""}
+    creds = {"ID": 7, "KEY1": "k1", "KEY2": "k2"}
+    rocket = {"Title": "Lander", "Description": "", "JSON": read(os.path.join(DATA, "Blueprints", "Lander.bp")).decode(),
+              "ID": "r1", "Score": 12, "HotScore": 3, "Downloads": 40, "LocalUpvote": True,
+              "LocalDownvote": False, "CanDelete": False}
+    samples = {
+        "ping": (transport + "Packets.PingPacket", {}),
+        "cred_gen": (shared + "ResponsePacket.CredGenResponse", {"Credentials": creds}),
+        "server_error": (shared + "Packets.ServerErrorPacket", {"Task": "Vote", "Success": False, "Error": "AUTHENTICATION"}),
+        "category_request": (shared + "RequestPackets.CategoryRequestPacket",
+                             {"Credentials": creds, "Page": 0, "PageLenght": 10, "Category": {"categoryName": "NEW"}}),
+        "category_response": (shared + "ResponsePacket.CategoryResponsePacket", {"onPage": ["r1", "r2"]}),
+        "download_request": (shared + "RequestPackets.DownloadRequestPacket",
+                             {"Credentials": None, "targetRocket": None, "exclude": []}),
+        "rocket_response": (shared + "ResponsePacket.RocketResponsePacket", {"response": rocket}),
+        "vote_response": (shared + "ResponsePacket.VoteResponse", {"Action": ""}),
+        "unknown_type": ("Some.Other.Class", {"Anything": [1, 2]}),
+    }
+    for name, (type_name, members) in samples.items():
+        packet = dict(ContainedType=type_name, **envelope)
+        packet.update(members)
+        write("packet_fuzz", name, json.dumps(packet, separators=(",", ":"), ensure_ascii=False))
+    write("packet_fuzz", "empty", b"")
+    write("packet_fuzz", "wrong_types", '{"ContainedType":5,"PacketID":"x","Success":"yes"}')
+    write("packet_fuzz", "too_big", '{"PacketID":99999999999,"ResponseTo":1e39}')
+    write("packet_fuzz", "deep", "[" * 300 + "]" * 300)
+
+
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
     blueprints()
@@ -102,6 +135,7 @@ def main():
     shape_scripts()
     switch_expressions()
     texts_and_layouts()
+    packets()
     for target in sorted(os.listdir(CORPUS)):
         print(target, len(os.listdir(os.path.join(CORPUS, target))))
 
