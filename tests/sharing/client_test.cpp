@@ -61,7 +61,7 @@ class ClientTest : public MenuSceneTest {
   }
 
   // Packets from the client until one of the given class arrives (pings and the rest collected).
-  std::optional<Json> Expect(const PacketType& type, int timeoutMs = 3000) {
+  std::optional<Json> Expect(const PacketType& type, int timeoutMs = testing::kWaitMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
       while (!pieces.empty()) {
@@ -80,7 +80,7 @@ class ClientTest : public MenuSceneTest {
     reply.Credentials = AuthID{7, kSecret1, kSecret2};
     return reply.ToSendable();
   }
-  bool Frames(const std::function<bool()>& done, int timeoutMs = 3000) { return PumpUntil(done, timeoutMs); }
+  bool Frames(const std::function<bool()>& done, int timeoutMs = testing::kWaitMs) { return PumpUntil(done, timeoutMs); }
 
   std::filesystem::path userDir;
   LineServer server;

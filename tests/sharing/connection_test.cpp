@@ -147,7 +147,7 @@ TEST_F(Connection, NoAcceptWithinASecondGivesTheTimeoutAlone) {
   receiver->eventSystem.On<ConnectionReadyEvent>([this](ConnectionReadyEvent&) { ++readies; });
   const auto start = std::chrono::steady_clock::now();
   receiver->Start();
-  ASSERT_TRUE(PumpUntil([&] { return timeouts.load() == 1; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return timeouts.load() == 1; }));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(990));
   TickFor(50);
@@ -202,7 +202,7 @@ TEST_F(Connection, AnOverlongLineIsSkippedAndTheConnectionStays) {
     server.SendRaw("\"}\n");
     server.SendLine(WithType(kMessage, -1, ",\"inside\":\"after\""));
   });
-  const bool arrived = PumpUntil([&] { return received.size() == 1; }, 5000);
+  const bool arrived = PumpUntil([&] { return received.size() == 1; });
   sender.join();
   ASSERT_TRUE(arrived);
   EXPECT_EQ(received[0]->ToTargetPacket<MessagePacket>().inside, "after");
@@ -259,7 +259,7 @@ TEST_F(Connection, ADrippingServerIsCutOff) {
       for (int t = 0; t < 10 && !stop; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   });
-  const bool cut = PumpUntil([&] { return !receiver->MyConnection()->open(); }, 8000);
+  const bool cut = PumpUntil([&] { return !receiver->MyConnection()->open(); });
   stop = true;
   drip.join();
   EXPECT_TRUE(cut);

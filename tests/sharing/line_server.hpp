@@ -27,8 +27,10 @@ inline std::function<void()>& Ticker() {
   return tick;
 }
 
-// Ticks until done() or the time is up; true when done.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+// Ticks until done() or the time is up; true when done. The default wait is long for a loaded
+// machine: waits end as soon as the thing waited for happens.
+constexpr int kWaitMs = 10000;
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
     Ticker()();
@@ -65,7 +67,7 @@ class LineServer {
   uint16_t port() const { return port_; }
 
   // Accepts the client while the sharing loop ticks.
-  bool Accept(int timeoutMs = 3000) {
+  bool Accept(int timeoutMs = kWaitMs) {
     return PumpUntil([&] {
       pollfd p{listenFd_, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) return false;
@@ -104,7 +106,7 @@ class LineServer {
   bool SendLine(std::string_view line) { return SendRaw(std::string(line) + "\n"); }
 
   // The next line from the client while the sharing loop ticks; none when the time is up.
-  std::optional<std::string> ReadLine(int timeoutMs = 3000) {
+  std::optional<std::string> ReadLine(int timeoutMs = kWaitMs) {
     std::optional<std::string> line;
     PumpUntil([&] {
       if (auto l = TakeLine()) {
@@ -124,7 +126,7 @@ class LineServer {
   }
 
   // True once the client closed its side (read while the loop ticks).
-  bool WaitClientClosed(int timeoutMs = 3000) {
+  bool WaitClientClosed(int timeoutMs = kWaitMs) {
     return PumpUntil([&] {
       pollfd p{clientFd_, POLLIN, 0};
       if (::poll(&p, 1, 0) > 0) {
