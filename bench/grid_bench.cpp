@@ -2,6 +2,8 @@
 // (two rings of neighbours) processed as the frame after the drop does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "buildscene/part_grid.hpp"
@@ -9,6 +11,7 @@
 #include "engine/files.hpp"
 #include "engine/node.hpp"
 #include "engine/templates.hpp"
+#include "planets/asset_loader.hpp"
 
 namespace {
 
@@ -54,5 +57,35 @@ void BM_GridAddPart(benchmark::State& state) {
   engine::Template::ClearCache();
 }
 BENCHMARK(BM_GridAddPart)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// Loading a stored design of N shipped tanks (stacked in columns, so every part has neighbours)
+// into the grid, as the load menu and the return from a flight do: placed parts from the records,
+// then the grid's icons and connections.
+void BM_GridLoadDesign(benchmark::State& state) {
+  AssetLoader loader;
+  loader.LoadParts();
+  const PartData* tank = loader.parts.at("Fuel Tank 2x2");
+  const int n = int(state.range(0));
+  const int columns = std::max(1, int(std::sqrt(double(n))));
+  std::vector<PlacedPartSave> saves(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    saves[size_t(i)].partName = tank->name;
+    saves[size_t(i)].position = {float(2 * (i % columns)) + 1, float(2 * (i / columns))};
+  }
+  auto lookup = [&](const std::string& name) -> const PartData* {
+    auto it = loader.parts.find(name);
+    return it == loader.parts.end() ? nullptr : it->second;
+  };
+  engine::Engine eng;
+  auto* grid = engine::Node::Create("Grid")->AddComponent<PartGrid>();
+  for (auto _ : state) {
+    PartGrid::PartList design;
+    for (PlacedPart& p : PlacedPartSave::FromSave(saves, lookup)) design.push_back(std::make_shared<PlacedPart>(std::move(p)));
+    grid->LoadBuild(std::move(design), {});
+    benchmark::DoNotOptimize(grid->parts.data());
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_GridLoadDesign)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "buildscene/part_icon.hpp"
+#include "buildscene/part_neighbours.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
@@ -267,9 +268,15 @@ void PartGrid::LoadAllIcons() {
 }
 
 void PartGrid::UpdateAllConnections() {
-  for (const auto& p : parts) p->UpdateInteractionKeys(parts, Utility::Location::build);
+  // Each part is tested against the parts near it only; after UpdateData the applied edges may
+  // have grown, so the neighbourhood is taken afresh.
+  auto updateKeys = [this] {
+    const PartNeighbours near(parts);
+    for (const auto& p : parts) p->UpdateInteractionKeysOf(near.Near(*p), Utility::Location::build);
+  };
+  updateKeys();
   for (const auto& p : parts) p->UpdateData();
-  for (const auto& p : parts) p->UpdateInteractionKeys(parts, Utility::Location::build);
+  updateKeys();
   for (const auto& p : parts) ApplySwitches(*p);
 }
 
@@ -323,6 +330,9 @@ void PartGrid::DestroyIcon(const PlacedPart* part, bool immediate) {
 }
 
 void PartGrid::DestroyAllIcons(bool immediate) {
+  // Newest icon first, so each leaves the end of the grid's children.
+  for (auto it = inactiveParts.rbegin(); it != inactiveParts.rend(); ++it) DestroyIcon(it->get(), immediate);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) DestroyIcon(it->get(), immediate);
   while (!icons_.empty()) DestroyIcon(icons_.begin()->first, immediate);
 }
 

@@ -262,7 +262,8 @@ void Engine::FlushDestroys() {
 
 std::unique_ptr<Node> Engine::Detach(Node* n) {
   auto& list = n->parent_ ? n->parent_->children_ : roots_;
-  for (size_t i = 0; i < list.size(); ++i)
+  // From the back: whoever empties a large parent newest first pays nothing per child.
+  for (size_t i = list.size(); i-- > 0;)
     if (list[i].get() == n) {
       std::unique_ptr<Node> owned = std::move(list[i]);
       list.erase(list.begin() + long(i));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "buildscene/part_neighbours.hpp"
 #include "grid_fixture.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
@@ -27,6 +30,25 @@ class PartGridTest : public ::testing::Test {
   std::vector<std::string> log;
   PartData block = Block("Block", 2, 2);
 };
+
+// The parts near a part of a stacked column are the column, however far out (or broken) the
+// positions of the other parts are.
+TEST_F(PartGridTest, NeighboursOfAPartIgnorePartsFarAwayOrAtOddPositions) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  PartGrid::PartList design = {Place(block, {4, 0}), Place(block, {4, 2}), Place(block, {4, 4}), Place(block, {9, 2})};
+  for (Vector2 odd : {Vector2{3e38f, -3e38f}, Vector2{inf, 0}, Vector2{-1e9f, 1e9f}}) design.push_back(Place(block, odd));
+  design.push_back(Place(block, {nan, nan}));
+  for (auto& p : design) p->UpdateData();
+  const PartNeighbours near(design);
+  const PlacedPart::PartPointers column = {design[0].get(), design[1].get(), design[2].get()};
+  EXPECT_EQ(near.Near(*design[1]), column);
+  EXPECT_EQ(near.Near(*design[4]), (PlacedPart::PartPointers{design[4].get()}));
+  EXPECT_TRUE(near.Near(*design.back()).empty());
+
+  grid->LoadBuild({design.begin(), design.begin() + 4}, {});
+  EXPECT_EQ(design[1]->interactionKeys, (std::vector<std::string>{"Bottom", "Top", "build"}));
+  EXPECT_EQ(design[3]->interactionKeys, (std::vector<std::string>{"build"}));
+}
 
 TEST_F(PartGridTest, DroppedPartSetsTheCoveredPartAsideUntilTakenAway) {
   auto below = Place(block, {4, 0});

@@ -9,6 +9,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/node.hpp"
+#include "parts/blueprint.hpp"
 
 namespace apsis {
 namespace {
@@ -84,6 +85,47 @@ TEST_F(ShippedPartsGridTest, GrownFootprintSetsAsideWhatItNowCovers) {
   Drop("Fuel Tank 8x4", {20, 0});  // the engine's interstage now spans the tank's 8 units
   EXPECT_EQ(grid->inactiveParts, PartGrid::PartList{beam});
   EXPECT_TRUE(Shown(engine, {1, 1}));
+}
+
+// Loading tests each part against the parts near it only; it must find what testing every pair
+// finds, for the shipped designs and for a dense jumble of turned and mirrored parts.
+TEST_F(ShippedPartsGridTest, LoadingFindsTheConnectionsThatTestingEveryPairFinds) {
+  std::vector<std::vector<PlacedPartSave>> designs;
+  for (const char* name : {"Lander", "Sounding Rocket", "Two-Stage Orbiter"}) {
+    auto text = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / (std::string(name) + ".bp"));
+    auto bp = text ? Blueprint::Parse(*text) : std::nullopt;
+    ASSERT_TRUE(bp) << name;
+    designs.push_back(bp->parts);
+  }
+  const char* kinds[] = {"Fuel Tank 2x2", "Engine Kestrel", "Separator 2", "Fairing Wall", "Nose Cone 2", "Beam 1x4"};
+  std::vector<PlacedPartSave> jumble;
+  for (int i = 0; i < 300; ++i) {
+    PlacedPartSave p;
+    p.partName = kinds[i % 6];
+    p.position = {float(i % 17) * 1.5f, float(i / 17) * 1.5f};
+    p.orientation = Orientation(i % 3 ? 1 : -1, i % 5 ? 1 : -1, -90 * (i % 4));
+    jumble.push_back(p);
+  }
+  designs.push_back(jumble);
+  auto lookup = [this](const std::string& name) -> const PartData* { return &Def(name); };
+  for (const auto& design : designs) {
+    PartGrid::PartList parts;
+    for (PlacedPart& p : PlacedPartSave::FromSave(design, lookup)) parts.push_back(std::make_shared<PlacedPart>(std::move(p)));
+    grid->LoadBuild(parts, {});
+    size_t connected = 0;
+    for (const auto& p : grid->parts) {
+      // A copy, so the others are all parts but p itself.
+      PlacedPart pairwise(*p, {}, true);
+      pairwise.appliedData = p->appliedData;
+      PlacedPart::PartPointers others;
+      for (const auto& q : grid->parts)
+        if (q != p) others.push_back(q.get());
+      pairwise.UpdateInteractionKeysOf(others, Utility::Location::build);
+      EXPECT_EQ(p->interactionKeys, pairwise.interactionKeys) << p->partData->name;
+      connected += p->interactionKeys.size() > 1;
+    }
+    EXPECT_GT(connected, 0u);
+  }
 }
 
 }  // namespace
