@@ -13,6 +13,20 @@
 #include "engine/log.hpp"
 
 namespace apsis::engine::files {
+
+bool IsSafeAssetName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find('/', start);
+    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
 namespace {
 
 std::optional<fs::path>& DataOverride() {

@@ -38,6 +38,10 @@ bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode 
 // "1 MiB", "512 KiB", "300 bytes": sizes in messages.
 std::string SizeText(size_t bytes);
 
+// Asset names ("Parts/Tank") come from data files players may edit: they must stay inside their
+// folder, so empty parts, ".", "..", absolute paths, backslashes and NUL are refused.
+bool IsSafeAssetName(std::string_view name);
+
 // Plain files (not folders) directly inside dir, sorted by name; empty when dir is missing.
 std::vector<fs::path> ListFiles(const fs::path& dir);
 std::vector<fs::path> ListFolders(const fs::path& dir);

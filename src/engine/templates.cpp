@@ -153,20 +153,6 @@ std::map<std::string, std::unique_ptr<Template>, std::less<>>& Cache() {
   return cache;
 }
 
-// Names come from data files: keep them inside the templates folder.
-bool SafeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
-
 class Resolver : public RefResolver {
  public:
   std::vector<std::pair<std::string_view, Handle<Object>>> map;
@@ -228,7 +214,7 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, std::string nam
 const Template* Template::Load(std::string_view name) {
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-  if (!SafeName(name)) {
+  if (!files::IsSafeAssetName(name)) {
     LogError("Template name \"{}\" is not a path inside the templates folder", name);
     return nullptr;
   }

@@ -1,5 +1,4 @@
 #include "engine/audio/audio_clip.hpp"
-#include "engine/render/asset_name.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -17,7 +16,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
   static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
   std::string key(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!IsSafeAssetName(key)) {
+  if (!files::IsSafeAssetName(key)) {
     LogError("Bad sound name \"{}\"", key);
     return nullptr;
   }

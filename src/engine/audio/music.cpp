@@ -1,5 +1,4 @@
 #include "engine/audio/music.hpp"
-#include "engine/render/asset_name.hpp"
 
 #include <SDL2/SDL_mixer.h>
 
@@ -21,7 +20,7 @@ float musicVolume = 1;
 bool Music::Play(std::string_view name, bool loop, int fadeInMs) {
   if (!Audio::available()) return false;
   std::string key(name);
-  if (!IsSafeAssetName(key)) {
+  if (!files::IsSafeAssetName(key)) {
     LogError("Bad music name \"{}\"", key);
     return false;
   }

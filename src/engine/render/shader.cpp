@@ -1,4 +1,3 @@
-#include "engine/render/asset_name.hpp"
 #include "engine/render/shader.hpp"
 
 #include <epoxy/gl.h>
@@ -112,7 +111,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   auto& cache = Cache();
   std::string key(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!IsSafeAssetName(key) || key.find('/') != std::string::npos) {
+  if (!files::IsSafeAssetName(key) || key.find('/') != std::string::npos) {
     LogError("Bad shader name \"{}\"", key);
     return nullptr;
   }

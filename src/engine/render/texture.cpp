@@ -1,4 +1,3 @@
-#include "engine/render/asset_name.hpp"
 #include "engine/render/texture.hpp"
 
 #include <epoxy/gl.h>
@@ -22,7 +21,7 @@ std::shared_ptr<Texture> Texture::Load(std::string_view name) {
   auto& cache = Cache();
   std::string key(name);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!IsSafeAssetName(key)) {
+  if (!files::IsSafeAssetName(key)) {
     LogError("Bad texture name \"{}\"", key);
     return nullptr;
   }

@@ -5,7 +5,6 @@
 
 #include "engine/files.hpp"
 #include "engine/log.hpp"
-#include "engine/render/asset_name.hpp"
 #include "engine/templates.hpp"
 
 namespace apsis::engine {
@@ -13,7 +12,7 @@ namespace apsis::engine {
 const Template* LoadUILayout(std::string_view name) {
   static std::map<std::string, std::unique_ptr<Template>, std::less<>> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-  if (!IsSafeAssetName(name)) {
+  if (!files::IsSafeAssetName(name)) {
     LogError("Layout name \"{}\" is not a file of the UI folder", name);
     return nullptr;
   }
