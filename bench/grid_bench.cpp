@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "buildscene/part_grid.hpp"
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/node.hpp"
@@ -30,7 +31,7 @@ PartData Block(float w, float h) {
 
 void BM_GridAddPart(benchmark::State& state) {
   engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/buildscene");
-  engine::Template::ClearCache();
+  engine::Assets().Clear();
   engine::Engine eng;
   auto* grid = engine::Node::Create("Grid")->AddComponent<PartGrid>();
   grid->gridSize.full_value = {200, 200};
@@ -54,7 +55,7 @@ void BM_GridAddPart(benchmark::State& state) {
     state.ResumeTiming();
   }
   engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "data");
-  engine::Template::ClearCache();
+  engine::Assets().Clear();
 }
 BENCHMARK(BM_GridAddPart)->Arg(500)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/json.hpp"
@@ -148,11 +149,6 @@ struct Parser {
   }
 };
 
-std::map<std::string, std::unique_ptr<Template>, std::less<>>& Cache() {
-  static std::map<std::string, std::unique_ptr<Template>, std::less<>> cache;
-  return cache;
-}
-
 class Resolver : public RefResolver {
  public:
   std::vector<std::pair<std::string_view, Handle<Object>>> map;
@@ -211,30 +207,29 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, std::string nam
   return t;
 }
 
-const Template* Template::Load(std::string_view name) {
-  auto& cache = Cache();
-  if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-  if (!files::IsSafeAssetName(name)) {
-    LogError("Template name \"{}\" is not a path inside the templates folder", name);
-    return nullptr;
-  }
-  auto path = files::DataDir() / "Templates" / (std::string(name) + ".json");
-  auto text = files::ReadText(path);
-  if (!text) {
-    LogError("Missing template {}", name);
-    return nullptr;
-  }
-  std::vector<std::string> problems;
-  auto t = Parse(*text, std::string(name), &problems);
-  for (auto& p : problems) LogInfo("{}", p);
-  if (!t) {
-    LogError("Template {} could not be read", name);
-    return nullptr;
-  }
-  return cache.emplace(std::string(name), std::move(t)).first->second.get();
-}
+const Template* Template::Load(std::string_view name) { return LoadFrom("Templates", name); }
 
-void Template::ClearCache() { Cache().clear(); }
+const Template* Template::LoadFrom(std::string_view folder, std::string_view name) {
+  const std::string key = std::string(folder) + "/" + std::string(name);
+  auto t = Assets().Get<Template>(key, [&]() -> std::shared_ptr<Template> {
+    if (!files::IsSafeAssetName(name)) {
+      LogError("Template name \"{}\" is not a path inside the {} folder", name, folder);
+      return nullptr;
+    }
+    const auto path = files::DataDir() / folder / (std::string(name) + ".json");
+    auto text = files::ReadText(path);
+    if (!text) {
+      LogError("Missing template {}", path.string());
+      return nullptr;
+    }
+    std::vector<std::string> problems;
+    std::shared_ptr<Template> parsed = Parse(*text, folder == "Templates" ? std::string(name) : key, &problems);
+    for (auto& p : problems) LogInfo("{}", p);
+    if (!parsed) LogError("Template {} could not be read", path.string());
+    return parsed;
+  });
+  return t.get();
+}
 
 std::vector<std::string> Template::List() {
   std::vector<std::string> out;

@@ -51,9 +51,11 @@ class Template {
   // text is not a template at all.
   static std::unique_ptr<Template> Parse(std::string_view text, std::string name,
                                          std::vector<std::string>* problems = nullptr);
-  // data/Templates/<name>.json, parsed once per run. Null, with an error logged, when missing.
+  // data/Templates/<name>.json, parsed once and kept in the asset cache (engine/assets.hpp) until it
+  // is cleared. Null, with an error logged, when missing.
   static const Template* Load(std::string_view name);
-  static void ClearCache();
+  // The same for data/<folder>/<name>.json (UI layouts live in data/UI).
+  static const Template* LoadFrom(std::string_view folder, std::string_view name);
   // Template names under data/Templates (for the validator).
   static std::vector<std::string> List();
 

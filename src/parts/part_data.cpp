@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <tuple>
 
+#include "engine/assets.hpp"
 #include "engine/files.hpp"
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
@@ -95,15 +95,18 @@ std::optional<PartTemplateInfo> ParseTemplateFile(const std::filesystem::path& p
 }
 
 // Shipped templates do not change during a run, and the design statistics ask for every part's mass
-// whenever the design changes: each file is read once (keyed by its full path, so another data folder
-// reads its own).
+// whenever the design changes: each file is read once, a missing one too (keyed by its full path, so
+// another data folder reads its own).
+struct TemplateFacts {
+  std::optional<PartTemplateInfo> info;
+};
+
 std::optional<PartTemplateInfo> ReadTemplateFile(const std::string& templateName) {
   if (templateName.empty()) return std::nullopt;
-  static std::map<std::string, std::optional<PartTemplateInfo>, std::less<>> cache;
   const auto path = engine::files::DataDir() / "Templates" / (templateName + ".json");
-  auto it = cache.find(path.native());
-  if (it == cache.end()) it = cache.emplace(path.native(), ParseTemplateFile(path)).first;
-  return it->second;
+  return engine::Assets()
+      .Get<TemplateFacts>(path.native(), [&] { return std::make_shared<TemplateFacts>(TemplateFacts{ParseTemplateFile(path)}); })
+      ->info;
 }
 
 PartTemplateDescriber g_describer = &ReadTemplateFile;

@@ -32,12 +32,6 @@ std::vector<fs::path> FilesByDate(const fs::path& dir) {
   return out;
 }
 
-bool IsImageFile(const fs::path& file) {
-  std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tga";
-}
-
 }  // namespace
 
 AssetLoader& AssetLoader::Initialize(bool reload) {
@@ -86,7 +80,7 @@ void AssetLoader::LoadTextures() {
   std::error_code ec;
   fs::path shipped = BuiltInTexturesFolder();
   for (auto it = fs::recursive_directory_iterator(shipped, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    if (!it->is_regular_file(ec) || !IsImageFile(it->path())) continue;
+    if (!it->is_regular_file(ec) || !engine::Texture::IsImageFile(it->path())) continue;
     fs::path name = it->path().lexically_relative(shipped);
     name.replace_extension();
     textures[name.generic_string()] = {it->path(), true, nullptr};
@@ -95,7 +89,7 @@ void AssetLoader::LoadTextures() {
   fs::path player = TextureDataLocation();
   fs::create_directories(player, ec);
   for (const fs::path& file : FilesByDate(player)) {
-    if (!IsImageFile(file)) {
+    if (!engine::Texture::IsImageFile(file)) {
       engine::LogInfo("Skipped the texture file {}: not an image", file.filename().string());
       continue;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/component_types.hpp"
+#include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
@@ -34,11 +35,11 @@ struct FixtureData {
   FixtureData() {
     app::RegisterComponentTypes();
     engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "tests/fixtures/buildscene");
-    engine::Template::ClearCache();
+    engine::Assets().Clear();
   }
   ~FixtureData() {
     engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "data");
-    engine::Template::ClearCache();
+    engine::Assets().Clear();
   }
 };
 

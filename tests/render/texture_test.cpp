@@ -1,4 +1,4 @@
-// Texture files: PNG and JPEG by asset name from the data folder, drawn the right way up.
+// Texture files: PNG, JPEG, BMP and TGA by asset name from the data folder, drawn the right way up.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image_write.h>
@@ -16,7 +16,7 @@
 namespace apsis::engine::testing {
 namespace {
 
-TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
+TEST_F(RenderTest, ImagesLoadByNameWithTheirBottomRowAtTheBottom) {
   const apsis::testing::TempFolder folder;
   const auto& dir = folder.path();
   std::filesystem::create_directories(dir / "Textures" / "Parts");
@@ -28,6 +28,8 @@ TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
   std::vector<uint8_t> topFirst(image.pixels.begin() + 12, image.pixels.end());
   topFirst.insert(topFirst.end(), image.pixels.begin(), image.pixels.begin() + 12);
   ASSERT_TRUE(stbi_write_jpg((dir / "Textures" / "Photo.jpg").string().c_str(), 4, 2, 3, topFirst.data(), 100));
+  ASSERT_TRUE(stbi_write_bmp((dir / "Textures" / "Flat.bmp").string().c_str(), 4, 2, 3, topFirst.data()));
+  ASSERT_TRUE(stbi_write_tga((dir / "Textures" / "Parts" / "Targa.tga").string().c_str(), 4, 2, 3, topFirst.data()));
   std::ofstream(dir / "Textures" / "Broken.png") << "not a picture";
   const auto savedData = files::DataDir();
   files::SetDataDir(dir);
@@ -39,6 +41,14 @@ TEST_F(RenderTest, PngAndJpegLoadByNameWithTheirBottomRowAtTheBottom) {
   EXPECT_EQ(Texture::Load("Parts/Stripe"), png) << "cached";
   EXPECT_EQ(png->width(), 4);
   EXPECT_EQ(png->height(), 2);
+  // Every image kind the player's texture folder takes loads by name from the data folder too.
+  for (const char* name : {"Flat", "Parts/Targa"}) {
+    auto t = Texture::Load(name);
+    ASSERT_NE(t, nullptr) << name;
+    EXPECT_EQ(t->width(), 4) << name;
+  }
+  for (const char* file : {"a.png", "a.JPG", "a.jpeg", "a.Bmp", "a.tga"}) EXPECT_TRUE(Texture::IsImageFile(file)) << file;
+  for (const char* file : {"a.gif", "a", "a.png.txt"}) EXPECT_FALSE(Texture::IsImageFile(file)) << file;
   EXPECT_EQ(Texture::Load("Missing"), nullptr);
   EXPECT_EQ(Texture::Load("Broken"), nullptr);
   EXPECT_EQ(Texture::Load("../Textures/Photo"), nullptr);

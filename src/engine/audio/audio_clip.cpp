@@ -4,35 +4,32 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <cstring>
-#include <unordered_map>
 
 #include "engine/audio/audio.hpp"
+#include "engine/assets.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 
 namespace apsis::engine {
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
-  static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
-  std::string key(name);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!files::IsSafeAssetName(key)) {
-    LogError("Bad sound name \"{}\"", key);
-    return nullptr;
-  }
-  for (const char* ext : {".wav", ".ogg"}) {
-    auto path = files::DataDir() / "Sounds" / (key + ext);
-    if (std::filesystem::exists(path)) {
-      auto clip = LoadFile(path);
-      if (clip) {
-        clip->name_ = key;
-        cache.emplace(key, clip);
-      }
-      return clip;
+  return Assets().Get<AudioClip>(name, [name]() -> std::shared_ptr<AudioClip> {
+    const std::string key(name);
+    if (!files::IsSafeAssetName(key)) {
+      LogError("Bad sound name \"{}\"", key);
+      return nullptr;
     }
-  }
-  LogError("Missing sound \"{}\"", key);
-  return nullptr;
+    for (const char* ext : {".wav", ".ogg"}) {
+      auto path = files::DataDir() / "Sounds" / (key + ext);
+      if (std::filesystem::exists(path)) {
+        auto clip = LoadFile(path);
+        if (clip) clip->name_ = key;
+        return clip;
+      }
+    }
+    LogError("Missing sound \"{}\"", key);
+    return nullptr;
+  });
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {

@@ -1,8 +1,8 @@
 #include "engine/render/material.hpp"
+#include "engine/assets.hpp"
 
 #include <epoxy/gl.h>
 
-#include <unordered_map>
 
 #include "engine/log.hpp"
 #include "engine/render/internal/graphics.hpp"
@@ -30,12 +30,9 @@ const std::shared_ptr<Material>& Material::Default() {
 }
 
 std::shared_ptr<Material> Material::Shared(std::string_view shaderName) {
-  static std::unordered_map<std::string, std::shared_ptr<Material>> shared;
-  std::string key(shaderName);
-  if (auto it = shared.find(key); it != shared.end()) return it->second;
-  auto m = key == "sprite" ? Default() : Create(key);
-  if (m) shared.emplace(key, m);
-  return m;
+  return Assets().Get<Material>(shaderName, [shaderName] {
+    return shaderName == "sprite" ? Default() : Create(std::string(shaderName));
+  });
 }
 
 std::shared_ptr<Material> Material::Clone() const { return std::make_shared<Material>(*this); }

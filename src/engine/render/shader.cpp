@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <set>
-#include <unordered_map>
 
+#include "engine/assets.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/render/internal/graphics.hpp"
@@ -24,11 +24,6 @@ constexpr const char* kFallbackFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
-
-std::unordered_map<std::string, std::shared_ptr<Shader>>& Cache() {
-  static std::unordered_map<std::string, std::shared_ptr<Shader>> cache;
-  return cache;
-}
 
 GLuint Compile(GLenum stage, const std::string& body, const std::string& name) {
   GLuint s = glCreateShader(stage);
@@ -108,26 +103,24 @@ UniformType TypeOf(GLenum t) {
 }  // namespace
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
-  auto& cache = Cache();
-  std::string key(name);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!files::IsSafeAssetName(key) || key.find('/') != std::string::npos) {
-    LogError("Bad shader name \"{}\"", key);
-    return nullptr;
-  }
-  const auto dir = files::DataDir() / "Shaders";
-  auto fragment = files::ReadText(dir / (key + ".frag"));
-  if (!fragment) {
-    static std::set<std::string> reported;  // once per name, not once per frame
-    if (reported.insert(key).second) LogError("Missing shader \"{}\"", key);
-    return nullptr;
-  }
-  auto vertex = files::ReadText(dir / (key + ".vert"));
-  if (!vertex) vertex = files::ReadText(dir / "default.vert");
-  if (!vertex) vertex = kFallbackVertex;
-  auto shader = FromSource(key, *vertex, *fragment);
-  cache.emplace(key, shader);
-  return shader;
+  return Assets().Get<Shader>(name, [name]() -> std::shared_ptr<Shader> {
+    const std::string key(name);
+    if (!files::IsSafeAssetName(key) || key.find('/') != std::string::npos) {
+      LogError("Bad shader name \"{}\"", key);
+      return nullptr;
+    }
+    const auto dir = files::DataDir() / "Shaders";
+    auto fragment = files::ReadText(dir / (key + ".frag"));
+    if (!fragment) {
+      static std::set<std::string> reported;  // once per name, not once per frame
+      if (reported.insert(key).second) LogError("Missing shader \"{}\"", key);
+      return nullptr;
+    }
+    auto vertex = files::ReadText(dir / (key + ".vert"));
+    if (!vertex) vertex = files::ReadText(dir / "default.vert");
+    if (!vertex) vertex = kFallbackVertex;
+    return FromSource(key, *vertex, *fragment);
+  });
 }
 
 std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string vertex, std::string fragment) {

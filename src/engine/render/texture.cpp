@@ -2,8 +2,12 @@
 
 #include <epoxy/gl.h>
 
-#include <unordered_map>
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 
+
+#include "engine/assets.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/render/internal/graphics.hpp"
@@ -11,34 +15,34 @@
 namespace apsis::engine {
 
 namespace {
-std::unordered_map<std::string, std::shared_ptr<Texture>>& Cache() {
-  static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
-  return cache;
-}
+constexpr const char* kImageExtensions[] = {".png", ".jpg", ".jpeg", ".bmp", ".tga"};
 }  // namespace
 
+bool Texture::IsImageFile(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return std::find(std::begin(kImageExtensions), std::end(kImageExtensions), ext) != std::end(kImageExtensions);
+}
+
 std::shared_ptr<Texture> Texture::Load(std::string_view name) {
-  auto& cache = Cache();
-  std::string key(name);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  if (!files::IsSafeAssetName(key)) {
-    LogError("Bad texture name \"{}\"", key);
-    return nullptr;
-  }
-  const auto base = files::DataDir() / "Textures";
-  for (const char* ext : {".png", ".jpg", ".jpeg"}) {
-    auto path = base / (key + ext);
-    if (std::filesystem::exists(path)) {
-      auto texture = LoadFile(path);
-      if (texture) {
-        texture->name_ = key;
-        cache.emplace(key, texture);
-      }
-      return texture;
+  return Assets().Get<Texture>(name, [name]() -> std::shared_ptr<Texture> {
+    const std::string key(name);
+    if (!files::IsSafeAssetName(key)) {
+      LogError("Bad texture name \"{}\"", key);
+      return nullptr;
     }
-  }
-  LogError("Missing texture \"{}\"", key);
-  return nullptr;
+    const auto base = files::DataDir() / "Textures";
+    for (const char* ext : kImageExtensions) {
+      auto path = base / (key + ext);
+      if (std::filesystem::exists(path)) {
+        auto texture = LoadFile(path);
+        if (texture) texture->name_ = key;
+        return texture;
+      }
+    }
+    LogError("Missing texture \"{}\"", key);
+    return nullptr;
+  });
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {

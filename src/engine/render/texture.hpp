@@ -19,8 +19,10 @@ class Texture {
   // Larger pictures are refused: they cost too much memory and many devices cannot hold them.
   static constexpr int kMaxTextureSize = 8192;
 
-  // A shipped texture by asset name: the path under data/Textures without extension (".png" or
-  // ".jpg"). Cached for the run; a missing file gives null and a logged line.
+  // The image files textures are made from, by extension (any case): png, jpg, jpeg, bmp, tga.
+  static bool IsImageFile(const std::filesystem::path& file);
+  // A shipped texture by asset name: the path under data/Textures without extension (an image file
+  // as above, tried in that order). Kept in the asset cache; a missing file gives null and a line.
   static std::shared_ptr<Texture> Load(std::string_view name);
   // Any image file (player textures).
   static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& path);

@@ -1,36 +1,12 @@
 #include "engine/ui/ui_layout.hpp"
 
-#include <map>
-#include <memory>
-
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/templates.hpp"
 
 namespace apsis::engine {
 
-const Template* LoadUILayout(std::string_view name) {
-  static std::map<std::string, std::unique_ptr<Template>, std::less<>> cache;
-  if (auto it = cache.find(name); it != cache.end()) return it->second.get();
-  if (!files::IsSafeAssetName(name)) {
-    LogError("Layout name \"{}\" is not a file of the UI folder", name);
-    return nullptr;
-  }
-  const auto path = files::DataDir() / "UI" / (std::string(name) + ".json");
-  const auto text = files::ReadText(path);
-  if (!text) {
-    LogError("Missing layout {}", path.string());
-    return nullptr;
-  }
-  std::vector<std::string> problems;
-  auto layout = Template::Parse(*text, "UI/" + std::string(name), &problems);
-  for (const auto& p : problems) LogInfo("{}", p);
-  if (!layout) {
-    LogError("Layout {} could not be read", path.string());
-    return nullptr;
-  }
-  return cache.emplace(std::string(name), std::move(layout)).first->second.get();
-}
+const Template* LoadUILayout(std::string_view name) { return Template::LoadFrom("UI", name); }
 
 Node* InstantiateUILayout(std::string_view name, Node* parent) {
   const Template* layout = LoadUILayout(name);

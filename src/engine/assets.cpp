@@ -1,0 +1,10 @@
+#include "engine/assets.hpp"
+
+namespace apsis::engine {
+
+AssetCache& Assets() {
+  static AssetCache cache;
+  return cache;
+}
+
+}  // namespace apsis::engine
