@@ -7,7 +7,7 @@
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
-#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/layers.hpp"
 #include "engine/log.hpp"
 
@@ -49,6 +49,23 @@ Template::~Template() = default;
 
 namespace {
 
+// The plain members; name, layer, components and children need the parser's own checks.
+const JsonFields<TemplateNode>& NodeFields() {
+  static const auto table = JsonFields<TemplateNode>()
+                                .Field("id", &TemplateNode::id)
+                                .Field("active", &TemplateNode::active)
+                                .Field("position", &TemplateNode::position)
+                                .Field("rotation", &TemplateNode::rotation)
+                                .Field("scale", &TemplateNode::scale);
+  return table;
+}
+
+const JsonFields<TemplateComponent>& ComponentFields() {
+  static const auto table =
+      JsonFields<TemplateComponent>().Field("id", &TemplateComponent::id).Field("enabled", &TemplateComponent::enabled);
+  return table;
+}
+
 struct Parser {
   std::string file;
   std::vector<std::string>* problems;
@@ -75,6 +92,11 @@ struct Parser {
     }
   }
 
+  // Problems of a table's members, under the node or component they belong to.
+  void Problems(const JsonRead& report, const std::string& section) {
+    for (const auto& p : report.problems()) Problem(section, p.Text());
+  }
+
   void NoteId(const std::string& id, const std::string& section) {
     if (id.empty()) return;
     if (!ids.insert(id).second) Problem(section, "id \"" + id + "\" is used twice");
@@ -85,14 +107,17 @@ struct Parser {
       Problem(path, "a node is not a JSON object");
       return false;
     }
-    if (!ReadJson(j, "name", out.name)) {
+    if (auto n = j.find("name"); n == j.end() || !n->is_string()) {
       Problem(path, "node has no \"name\"");
       return false;
+    } else {
+      out.name = n->get<std::string>();
     }
     std::string section = path.empty() ? out.name : path + "/" + out.name;
-    ReadJson(j, "id", out.id);
+    JsonRead report;
+    NodeFields().Read(j, out, report);
+    Problems(report, section);
     NoteId(out.id, section);
-    ReadJson(j, "active", out.active);
     if (auto l = j.find("layer"); l != j.end()) {
       if (l->is_string()) {
         int layer = layers::Register(l->get<std::string>());
@@ -106,9 +131,6 @@ struct Parser {
         Problem(section, "\"layer\" is neither a layer name nor a layer number");
       }
     }
-    if (auto p = j.find("position"); p != j.end()) field_io::Read(*p, out.position);
-    ReadJson(j, "rotation", out.rotation);
-    if (auto s = j.find("scale"); s != j.end()) field_io::Read(*s, out.scale);
 
     if (auto cs = j.find("components"); cs != j.end()) {
       if (!cs->is_array()) Problem(section, "\"components\" is not a list");
@@ -117,15 +139,18 @@ struct Parser {
           const Json& cj = (*cs)[i];
           std::string where = section + ": component " + std::to_string(i);
           TemplateComponent c;
-          if (!cj.is_object() || !ReadJson(cj, "type", c.type) || c.type.empty()) {
+          auto type = cj.is_object() ? cj.find("type") : cj.end();
+          if (!cj.is_object() || type == cj.end() || !type->is_string() || type->get_ref<const std::string&>().empty()) {
             Problem(section, "component " + std::to_string(i) + " has no \"type\"");
             continue;
           }
+          c.type = type->get<std::string>();
           where = section + " " + c.type;
           if (!Registry::Get().Find(c.type)) Problem(where, "unknown component type");
-          ReadJson(cj, "id", c.id);
+          JsonRead componentReport;
+          ComponentFields().Read(cj, c, componentReport);
+          Problems(componentReport, where);
           NoteId(c.id, where);
-          ReadJson(cj, "enabled", c.enabled);
           if (auto f = cj.find("fields"); f != cj.end()) {
             if (f->is_object()) {
               c.fields = &*f;

@@ -153,6 +153,9 @@ TEST(Templates, ProblemsAreReportedAndBadPartsSkipped) {
       {R"({"name": "a", "id": "d", "children": [{"name": "b", "id": "d"}]})", "id \"d\" is used twice"},
       {R"({"name": "a", "children": [{"rotation": 1}]})", "a: node has no \"name\""},
       {R"({"name": "a", "components": [{"fields": {}}]})", "component 0 has no \"type\""},
+      {R"({"name": "a", "children": [{"name": "b", "position": {"x": "far"}}]})", "a/b: position.x: is not a number"},
+      {R"({"name": "a", "active": "yes"})", "a: active: is not true or false"},
+      {R"({"name": "a", "components": [{"type": "TestTank", "enabled": 2}]})", "a TestTank: enabled: is not true or false"},
       {R"({"rotation": 3})", nullptr},
       {R"({"name": )", nullptr},
   };
@@ -200,7 +203,7 @@ TEST(Templates, NumbersTooLargeForAFieldOrPoseKeepTheDefault) {
   RegisterTestTypes();
   Engine engine;
   auto t = Template::Parse(R"({"name": "a", "position": {"x": 1e39, "y": 2},
-      "components": [{"type": "TestTank", "fields": {"amount": 1e39, "offset": {"x": -1e300, "y": 4}}}]})",
+      "components": [{"type": "TestTank", "fields": {"amount": 1e39, "offset": {"x": -1e300, "y": 4}, "kind": 3}}]})",
                            "a");
   ASSERT_TRUE(t);
   Node* n = t->Instantiate();
@@ -210,6 +213,7 @@ TEST(Templates, NumbersTooLargeForAFieldOrPoseKeepTheDefault) {
   EXPECT_EQ(tank->amount, 5);
   EXPECT_EQ(tank->offset.x, 0);
   EXPECT_EQ(tank->offset.y, 4);
+  EXPECT_EQ(tank->kind, Kind::Fuel) << "an enumeration index past its last value";
 }
 
 TEST(OpArg, ConversionToIntTruncatesAndSaturates) {
