@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace apsis::engine {
 
@@ -21,7 +22,56 @@ std::string DumpJson(const Json& value, bool indented);
 // Malformed text gives nullopt and a message for the caller to report.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
-// Reads j[key] into out when present and of a fitting type; otherwise out keeps its default.
+// What reading stored records found wrong, each problem named by its place in the text
+// ("parts[2].position.x"). The rules are in engine/json_fields.hpp.
+class JsonRead {
+ public:
+  enum class Kind { WrongType, DoesNotFit };
+  struct Problem {
+    std::string place;
+    std::string what;
+    Kind kind = Kind::WrongType;
+    // "place: what", or what alone at the top level.
+    std::string Text() const;
+  };
+
+  void Add(std::string place, std::string what, Kind kind);
+  bool clean() const { return problems_.empty(); }
+  // No member of the wrong kind (numbers that did not fit kept their values).
+  bool ok() const;
+  const std::vector<Problem>& problems() const { return problems_; }
+  // The first problem's text; empty when clean.
+  std::string First() const;
+  // One information line per problem: "source: place: what".
+  void Log(std::string_view source) const;
+
+ private:
+  std::vector<Problem> problems_;
+};
+
+// The place of a member or an element below parent, as problems name it.
+std::string JsonPlace(std::string_view parent, std::string_view key);
+std::string JsonPlace(std::string_view parent, size_t index);
+
+namespace json_detail {
+bool ReadBool(const Json& j, bool& out, JsonRead& report, const std::string& place);
+// Whole numbers within [min, max]; a float without a fraction (-90.0) counts as whole.
+bool ReadWhole(const Json& j, long long min, unsigned long long max, long long& out, JsonRead& report,
+               const std::string& place);
+bool ReadUnsigned(const Json& j, unsigned long long max, unsigned long long& out, JsonRead& report,
+                  const std::string& place);
+// Finite numbers within ±max.
+bool ReadReal(const Json& j, double max, double& out, JsonRead& report, const std::string& place);
+bool ReadText(const Json& j, std::string& out, JsonRead& report, const std::string& place);
+// An index below names.size() (or count when names is empty), or one of the names.
+bool ReadEnumIndex(const Json& j, const std::vector<std::string>& names, int count, int& out, JsonRead& report,
+                   const std::string& place);
+bool ExpectArray(const Json& j, JsonRead& report, const std::string& place);
+bool ExpectObject(const Json& j, JsonRead& report, const std::string& place);
+}  // namespace json_detail
+
+// Reads j[key] into out when present and of a fitting kind, by the same rules as the field tables;
+// otherwise out keeps its value. For one-off members: records are read through a field table.
 template <typename T>
 bool ReadJson(const Json& j, const char* key, T& out) {
   static_assert(!std::is_enum_v<T>, "enumerations are read by a field table's Enum, which knows their range");
@@ -29,44 +79,28 @@ bool ReadJson(const Json& j, const char* key, T& out) {
   auto it = j.find(key);
   if (it == j.end()) return false;
   const Json& v = *it;
+  JsonRead ignored;
   if constexpr (std::is_same_v<T, bool>) {
-    if (v.is_boolean()) { out = v.get<bool>(); return true; }
-    if (v.is_number_integer()) { out = v.get<long long>() != 0; return true; }
-    return false;
-  } else if constexpr (std::is_integral_v<T>) {
-    // A number outside T's range does not fit (converting it would wrap or be undefined).
-    using Limits = std::numeric_limits<T>;
-    if (v.is_number_unsigned()) {
-      unsigned long long n = v.get<unsigned long long>();
-      if (n > static_cast<unsigned long long>(Limits::max())) return false;
-      out = static_cast<T>(n);
-    } else if (v.is_number_integer()) {
-      long long n = v.get<long long>();
-      if (n < static_cast<long long>(Limits::min()) ||
-          (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(Limits::max())))
-        return false;
-      out = static_cast<T>(n);
-    } else if (v.is_number_float()) {
-      double d = std::trunc(v.get<double>());
-      // Limits::max() + 1 is a power of two, so it is exact as a double.
-      if (!(d >= static_cast<double>(Limits::min()) && d < static_cast<double>(Limits::max() / 2 + 1) * 2.0))
-        return false;
-      out = static_cast<T>(d);
-    } else {
+    return json_detail::ReadBool(v, out, ignored, key);
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    long long n = 0;
+    if (!json_detail::ReadWhole(v, std::numeric_limits<T>::min(),
+                                static_cast<unsigned long long>(std::numeric_limits<T>::max()), n, ignored, key))
       return false;
-    }
+    out = static_cast<T>(n);
+    return true;
+  } else if constexpr (std::is_integral_v<T>) {
+    unsigned long long n = 0;
+    if (!json_detail::ReadUnsigned(v, std::numeric_limits<T>::max(), n, ignored, key)) return false;
+    out = static_cast<T>(n);
     return true;
   } else if constexpr (std::is_floating_point_v<T>) {
-    // A number too large for T (1e39 into a float) does not fit either.
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+    double d = 0;
+    if (!json_detail::ReadReal(v, static_cast<double>(std::numeric_limits<T>::max()), d, ignored, key)) return false;
     out = static_cast<T>(d);
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!v.is_string()) return false;
-    out = v.get<std::string>();
-    return true;
+    return json_detail::ReadText(v, out, ignored, key);
   } else {
     try {
       out = v.get<T>();

@@ -33,35 +33,6 @@
 
 namespace apsis::engine {
 
-class JsonRead {
- public:
-  enum class Kind { WrongType, DoesNotFit };
-  struct Problem {
-    std::string place;
-    std::string what;
-    Kind kind = Kind::WrongType;
-    // "place: what", or what alone at the top level.
-    std::string Text() const;
-  };
-
-  void Add(std::string place, std::string what, Kind kind);
-  bool clean() const { return problems_.empty(); }
-  // No member of the wrong kind (numbers that did not fit kept their values).
-  bool ok() const;
-  const std::vector<Problem>& problems() const { return problems_; }
-  // The first problem's text; empty when clean.
-  std::string First() const;
-  // One information line per problem: "source: place: what".
-  void Log(std::string_view source) const;
-
- private:
-  std::vector<Problem> problems_;
-};
-
-// The place of a member or an element below parent, as problems name it.
-std::string JsonPlace(std::string_view parent, std::string_view key);
-std::string JsonPlace(std::string_view parent, size_t index);
-
 template <typename T>
 class JsonFields;
 
@@ -88,22 +59,6 @@ const JsonFields<Vec4>& JsonFieldsOf(const Vec4*);
 const JsonFields<Color>& JsonFieldsOf(const Color*);
 const JsonFields<Rect>& JsonFieldsOf(const Rect*);
 
-namespace json_detail {
-bool ReadBool(const Json& j, bool& out, JsonRead& report, const std::string& place);
-// Whole numbers within [min, max]; a float without a fraction (-90.0) counts as whole.
-bool ReadWhole(const Json& j, long long min, unsigned long long max, long long& out, JsonRead& report,
-               const std::string& place);
-bool ReadUnsigned(const Json& j, unsigned long long max, unsigned long long& out, JsonRead& report,
-                  const std::string& place);
-// Finite numbers within ±max.
-bool ReadReal(const Json& j, double max, double& out, JsonRead& report, const std::string& place);
-bool ReadText(const Json& j, std::string& out, JsonRead& report, const std::string& place);
-// An index below names.size() (or count when names is empty), or one of the names.
-bool ReadEnumIndex(const Json& j, const std::vector<std::string>& names, int count, int& out, JsonRead& report,
-                   const std::string& place);
-bool ExpectArray(const Json& j, JsonRead& report, const std::string& place);
-bool ExpectObject(const Json& j, JsonRead& report, const std::string& place);
-}  // namespace json_detail
 
 template <typename T>
 class JsonFields {

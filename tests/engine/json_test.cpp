@@ -114,9 +114,11 @@ TEST(Json, NestingDeeperThanAnyFileIsRefused) {
   EXPECT_EQ((*text)["s"].get<std::string>().size(), 1002u);
 }
 
+// One-off members follow the field tables' rules: a fraction is no whole number.
 TEST(Json, NumbersThatDoNotFitTheirTypeKeepTheDefault) {
   auto j = ParseJson(R"({"big": 1e10, "huge": 1e39, "wide": 10000000000, "top": 18446744073709551615,
-                        "neg": -1, "frac": -2147483648.5, "edge": 2147483647, "u8": 255})");
+                        "neg": -1, "frac": -2147483647.5, "whole": -2147483648.0, "edge": 2147483647,
+                        "u8": 255})");
   ASSERT_TRUE(j);
   struct IntCase {
     const char* key;
@@ -124,8 +126,8 @@ TEST(Json, NumbersThatDoNotFitTheirTypeKeepTheDefault) {
     int value;
   };
   const IntCase ints[] = {{"big", false, 0},  {"huge", false, 0}, {"wide", false, 0},
-                          {"top", false, 0},  {"neg", true, -1},  {"frac", true, INT32_MIN},
-                          {"edge", true, INT32_MAX}};
+                          {"top", false, 0},  {"neg", true, -1},  {"frac", false, 0},
+                          {"whole", true, INT32_MIN}, {"edge", true, INT32_MAX}};
   for (auto& c : ints) {
     int n = 7;
     EXPECT_EQ(ReadJson(*j, c.key, n), c.fits) << c.key;
