@@ -188,7 +188,9 @@ TEST(ShippedParts, EdgeDragFacesFollowTheAuthoringRule) {
       EXPECT_NEAR(face.angleRad, want.angleRad, 1e-5) << part->name << " face " << face.surfaceId;
       EXPECT_NEAR(face.size, want.size, 1e-5) << part->name << " face " << face.surfaceId;
     }
-    EXPECT_GT(part->mass, 0) << part->name;
+    // The template's Part is the one source of mass and centre of mass.
+    EXPECT_EQ(part->mass, 0) << part->name;
+    EXPECT_GT(part->StoredMass(), 0) << part->name;
     EXPECT_EQ(part->GetDescriptionRaw().rfind("质量: ", 0), 0u) << part->name;
   }
 }

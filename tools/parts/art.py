@@ -494,9 +494,100 @@ def leg_piece():
 
 
 def wheel_piece():
-    return strokes_piece("wheel", 2, 2, [(1.0, 1.9, 1.0, 1.0, 0.3, STEEL), (0.7, 1.9, 1.3, 1.9, 0.14, DARK_STEEL)],
-                         [(1.0, 0.85, 0.82, (0.15, 0.15, 0.16)), (1.0, 0.85, 0.42, (0.7, 0.72, 0.76)),
-                          (1.0, 0.85, 0.12, DARK_STEEL)])
+    """The fork and hub mount; the tyre is a piece of its own that turns (tyre_piece)."""
+    return strokes_piece("wheel", 2, 2, [(1.0, 1.9, 1.0, 0.85, 0.3, STEEL), (0.7, 1.9, 1.3, 1.9, 0.14, DARK_STEEL)])
+
+
+def tyre_piece():
+    """A rover tyre with spokes, so that its spin shows (1.7 x 1.7 units around the hub)."""
+    r = 0.85
+    spokes = []
+    for k in range(5):
+        a = k * 2 * math.pi / 5
+        spokes.append((r, r, r + 0.36 * math.cos(a), r + 0.36 * math.sin(a), 0.09, DARK_STEEL))
+    tyre = strokes_piece("tyre", 2 * r, 2 * r, [], [(r, r, 0.82, (0.15, 0.15, 0.16)), (r, r, 0.42, (0.7, 0.72, 0.76))])
+    hub = strokes_piece("tyre_hub", 2 * r, 2 * r, spokes, [(r, r, 0.12, DARK_STEEL)])
+
+    def draw(x, y):
+        c, a = tyre.draw(x, y)
+        xu, yu = x / PPU - r, y / PPU - r
+        d = math.hypot(xu, yu)
+        if 0.6 < d < 0.8 and a > 0:  # tread blocks
+            ang = math.atan2(yu, xu)
+            if math.cos(ang * 12) > 0.4:
+                c = mul(c, 1.6)
+        c2, a2 = hub.draw(x, y)
+        if a2 > 0:
+            c = mix(c, c2, a2)
+        return c, a
+
+    return Piece("tyre", tyre.w, tyre.h, draw)
+
+
+def flame_piece():
+    """An engine flame, 1 x 4 units, the nozzle end at the top: a white core fading to orange and out."""
+    w, h = PPU // 2, 2 * PPU
+
+    def draw(x, y):
+        t = 1 - y / h  # 0 at the nozzle, 1 at the tip
+        half = (0.5 - 0.22 * t) * (1 - t ** 3) * w
+        d = abs(x - w / 2)
+        if half <= 0 or d > half:
+            return (0, 0, 0), 0
+        k = d / half
+        core = clamp01(1 - t * 2.2) * (1 - k * k)
+        c = mix((1.0, 0.55, 0.18), (1.0, 0.95, 0.78), core)
+        a = clamp01((1 - k ** 2) * (1 - t) ** 0.8 * 1.2) * clamp01((half - d) * 0.8)
+        return c, a
+
+    return Piece("flame", w, h, draw)
+
+
+def puff_piece():
+    """An RCS puff, 1 x 0.5 units, from the nozzle at the left outwards."""
+    w, h = PPU, PPU // 2
+
+    def draw(x, y):
+        t = x / w
+        half = (0.12 + 0.38 * t) * h
+        d = abs(y - h / 2)
+        if d > half:
+            return (0, 0, 0), 0
+        a = clamp01((1 - d / half) * 1.5) * (1 - t) ** 1.2 * 0.85
+        return (0.95, 0.96, 1.0), a
+
+    return Piece("puff", w, h, draw)
+
+
+def canopy_piece():
+    """A parachute canopy with its lines, 6 x 5 units, the lines meeting at the bottom centre."""
+    w, h = 6 * PPU, 5 * PPU
+    cx = w / 2
+
+    def draw(x, y):
+        xu, yu = (x - cx) / PPU, y / PPU
+        # dome: an ellipse cap from y 3.2 to 5, 3 units half wide
+        e = (xu / 3.0) ** 2 + ((yu - 3.2) / 1.8) ** 2
+        if yu >= 3.2 and e <= 1:
+            edge = clamp01((1 - e) * 40)
+            stripe = int((math.atan2(yu - 3.2, xu) / math.pi) * 8) % 2
+            base = RED if stripe else (0.95, 0.95, 0.92)
+            u = clamp01(0.5 + xu / 6)
+            return shade(base, u, 0.2, 8), edge
+        if yu < 3.25:
+            for k in range(-3, 4):  # lines from the rim to the bottom centre
+                ax, ay = k, 3.2
+                d = _segment_dist(xu, yu, 0, 0, ax, ay)
+                if d < 0.025:
+                    return (0.3, 0.3, 0.3), clamp01((0.025 - d) * PPU)
+        return (0, 0, 0), 0
+
+    return Piece("canopy", w, h, draw)
+
+
+def light_piece():
+    """A small round signal light, white (tinted by the part)."""
+    return strokes_piece("light", 0.3, 0.3, [], [(0.15, 0.15, 0.12, (0.95, 0.95, 0.95))])
 
 
 def rcs_piece():

@@ -78,6 +78,14 @@ def build_atlases(write):
     a.add(art.docking_piece())
     finish("misc", a)
 
+    a = art.Atlas(1024, 1024)
+    a.add(art.canopy_piece())
+    a.add(art.tyre_piece())
+    a.add(art.flame_piece())
+    a.add(art.puff_piece())
+    a.add(art.light_piece())
+    finish("effects", a)  # pieces the flight animations move, show and hide
+
     a = art.Atlas(4, 4)
     a.add(art.Piece("white", 4, 4, lambda x, y: ((1, 1, 1), 1)))
     finish("white", a)  # plain panels and backgrounds, tinted
@@ -195,14 +203,159 @@ def sprite(name, texture, rect, size, pos, order=0, color=None, flip_y=False, ac
     return node
 
 
+EFFECTS = {}  # rectangles of the effects atlas, filled by main()
+
+
+def halves(name, texture, rect, size, pos, active):
+    """A sprite drawn as its left and right halves (children 0 and 1), so that a fairing can split in two."""
+    w, h = size
+    half = rect["w"] // 2
+    left = dict(rect, w=half)
+    right = dict(rect, x=rect["x"] + half, w=rect["w"] - half)
+    return {"name": name, "active": active, "position": vec3(pos[0], pos[1], 0), "children": [
+        sprite("Left", texture, left, (w / 2, h), (-w / 4, 0)),
+        sprite("Right", texture, right, (w / 2, h), (w / 4, 0))]}
+
+
 def group(name, children, active=True):
     return {"name": name, "active": active, "position": vec3(0, 0, 0), "children": children}
 
 
-def collider(poly):
+def breaker(break_velocity):
+    """Breaks the part when a contact of this collider is at least break_velocity fast."""
+    return {"type": "PartChildCollider", "enabled": True,
+            "fields": {"breakVelocity": break_velocity, "part": ref("root")}}
+
+
+def collider(poly, break_velocity=5):
     return {"name": "Collider", "layer": "Parts",
             "components": [{"type": "PolygonCollider", "enabled": True,
-                            "fields": {"paths": [[vec2(x, y) for (x, y) in reversed(poly)]]}}]}
+                            "fields": {"paths": [[vec2(x, y) for (x, y) in reversed(poly)]]}},
+                           breaker(break_velocity)]}
+
+
+# ---------------------------------------------------------------- flight data
+
+def ref(target):
+    return {"$ref": target}
+
+
+def entry(index, table="root"):
+    """A float holder reading and writing entry `index` of the part's values table."""
+    return {"useExternalReference": True, "localFloat": 0, "index": index, "valuesHolder": ref(table)}
+
+
+def local(value):
+    return {"useExternalReference": False, "localFloat": r6(value), "index": -1}
+
+
+class Values:
+    """A part's ValuesModule table. Listeners follow the authoring rule: the operation of the same name
+    as the holder field (targetTime -> TargetTime), and the table's Recalculate on every link input."""
+
+    def __init__(self):
+        self.entries = []  # [name, value, [(component id, method)]]
+        self.links = []
+
+    def add(self, name, value=0.0, listeners=()):
+        self.entries.append([name, r6(value), list(listeners)])
+        return len(self.entries) - 1
+
+    def listen(self, index, component, method):
+        self.entries[index][2].append((component, method))
+
+    def link(self, a, b, operation, output):
+        """output = a + b (operation "Add") or a x b ("Multiply")."""
+        self.links.append({"a": entry(a), "b": entry(b), "operation": {"Add": 0, "Multiply": 1}[operation],
+                           "output": entry(output)})
+        for i in (a, b):
+            if ("values", "Recalculate") not in self.entries[i][2]:
+                self.entries[i][2].append(("values", "Recalculate"))
+
+    def component(self):
+        return {"type": "ValuesModule", "id": "values", "enabled": True, "fields": {
+            "values": [{"name": n, "floatValue": v,
+                        "methodsHolder": [{"component": ref(c), "methodName": m} for (c, m) in ls]}
+                       for (n, v, ls) in self.entries],
+            "links": self.links}}
+
+
+def control():
+    """The part gives its vessel control authority."""
+    return {"type": "ControlModule", "enabled": True, "fields": {}}
+
+
+def curve(*points):
+    """A curve through (time, value) points, straight between them (tangents = the neighbouring chords)."""
+    keys = []
+    for i, (t, v) in enumerate(points):
+        slope_in = (v - points[i - 1][1]) / (t - points[i - 1][0]) if i > 0 else 0
+        slope_out = (points[i + 1][1] - v) / (points[i + 1][0] - t) if i + 1 < len(points) else 0
+        keys.append({"time": r6(t), "value": r6(v), "inTangent": r6(slope_in if i > 0 else slope_out),
+                     "outTangent": r6(slope_out if i + 1 < len(points) else slope_in)})
+    return {"keys": keys}
+
+
+def element(type_name, target, x=None, y=None, offset=0, gradient=None):
+    types = {"RotationZ": 0, "Scale": 1, "Position": 2, "SpriteColor": 5, "Active": 7, "Inactive": 8}
+    e = {"type": types[type_name], "offset": offset}
+    if type_name == "SpriteColor":
+        e["spriteRenderer"] = ref(target)
+        e["gradient"] = gradient
+    else:
+        e["transform"] = ref(target)
+    if x is not None:
+        e["X"] = x
+    if y is not None:
+        e["Y"] = y
+    return e
+
+
+def move(id_, purpose, animation_time, elements, time=None, target=None):
+    return {"type": "MoveModule", "id": id_, "enabled": True, "fields": {
+        "pourpose": purpose, "time": time if time is not None else local(0),
+        "targetTime": target if target is not None else local(0), "animationTime": animation_time,
+        "animationElements": elements}}
+
+
+def flame_nodes(width, length, at_y):
+    """A flame pivot (id "flame") hanging from at_y, its sprite below it; hidden until the engine burns."""
+    return {"name": "Flame", "id": "flame", "active": False, "position": vec3(0, at_y, 0), "children": [
+        sprite("Flame Sprite", "effects", EFFECTS["flame"], (width, length), (0, -length / 2), order=-1)]}
+
+
+def flame_move(values, throttle):
+    """The flame follows the engine's throttle entry: hidden at 0, growing with the throttle."""
+    values.listen(throttle, "flameMove", "TargetTime")
+    return move("flameMove", "flame follows the throttle", 0.15, [
+        element("Active", "flame", x=curve((0, 0), (0.02, 1))),
+        element("Scale", "flame", x=curve((0, 0.55), (1, 1)), y=curve((0, 0.35), (1, 1))),
+    ], target=entry(throttle))
+
+
+def tank_values(full_mass, values=None):
+    """Entries 0 "fuel" (the tank's content, in tonnes: its ResourceModule's resourceAmount), 1 "dry mass",
+    2 "mass" = fuel + dry mass, which sets the Part's mass: a tank gets lighter as it empties."""
+    values = values or Values()
+    fuel = values.add("fuel", full_mass * FUEL_SHARE)
+    dry = values.add("dry mass", full_mass * (1 - FUEL_SHARE))
+    total = values.add("mass", full_mass, [("part", "SetMass")])
+    values.link(fuel, dry, "Add", total)
+    return values
+
+
+FUEL_SHARE = 0.9  # of a full tank's mass
+
+
+def engine_values(consumption, values=None):
+    """Entries "throttle" (the engine's effective throttle, 0..1), "consumption" (fuel per second at full
+    throttle) and "flow rate" = throttle x consumption (its FlowModule's flowPerSecond)."""
+    values = values or Values()
+    throttle = values.add("throttle", 0)
+    use = values.add("consumption", consumption)
+    flow = values.add("flow rate", 0)
+    values.link(throttle, use, "Multiply", flow)
+    return values, throttle
 
 
 # ---------------------------------------------------------------- parts
@@ -216,7 +369,10 @@ class PartSet:
         return self.rects[atlas][piece]
 
     def add(self, name, display, description, mass, strips, surfaces, children, points=(), switch=None,
-            skins=None, depth=0.0, pick=None, flip2stickX=False, centre=None, collider_strip=0):
+            skins=None, depth=0.0, pick=None, flip2stickX=False, centre=None, collider_strip=0, modules=(),
+            own_collider=True, use_event=None):
+        """mass and the centre of mass go to the template's Part only (their one source). modules are the
+        root's further components; own_collider=False when the children carry the part's colliders."""
         pts = strips[collider_strip]["points"]
         poly = outline(pts)
         xs = [p[0] for p in poly]
@@ -248,12 +404,15 @@ class PartSet:
             "flip2stickY": False,
             "pickOffset": vec2(0, 1),
             "oldName": [],
-            "mass": r6(mass),
-            "centerOfMass": vec2(*centre),
         }
-        root = {"name": name, "active": True, "layer": "Default", "position": vec3(0, 0, 0), "rotation": 0,
-                "scale": vec3(1, 1, 1),
-                "children": children + [collider(poly)]}
+        part = {"type": "Part", "id": "part", "enabled": True,
+                "fields": {"mass": r6(mass), "centerOfMass": vec3(centre[0], centre[1], 0)}}
+        if use_event:
+            part["fields"]["useEvent"] = True
+            part["fields"]["onPartUsed"] = use_event
+        root = {"name": name, "id": "root", "active": True, "layer": "Default", "position": vec3(0, 0, 0),
+                "rotation": 0, "scale": vec3(1, 1, 1), "components": [part] + list(modules),
+                "children": children + ([collider(poly)] if own_collider else [])}
         self.parts[name] = (definition, root)
 
     # -------------------------------------------------------------- tanks
@@ -277,24 +436,40 @@ class PartSet:
                 self.add(name, "燃料箱 %d×%d" % (w, h), "液体燃料与氧化剂。/可从侧面连接其他部件。",
                          0.05 * w * h, [{"points": [(0, 0, w / 2), (0, h, w / 2)]}], box_surfaces(w, h), children,
                          points=top_triggers(w, h),
-                         skins={"skins": skins, "paths": [{"path": [0]}, {"path": [1]}, {"path": [2]}]})
+                         skins={"skins": skins, "paths": [{"path": [0]}, {"path": [1]}, {"path": [2]}]},
+                         modules=[tank_values(0.05 * w * h).component()])
 
     # -------------------------------------------------------------- engines
     def engines(self):
+        # thrust (force units), specific impulse (s), gimbal (degrees), bell start (units: art.engine_piece)
         specs = [
-            ("Engine Spark", "火花 上面级发动机", "轻巧高效，适合上面级。", "spark", 2, 2, 1.6, 0.25),
-            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.75),
-            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 2.0),
+            ("Engine Spark", "火花 上面级发动机", "轻巧高效，适合上面级。", "spark", 2, 2, 1.6, 0.25, 40, 340, 6, 1.15),
+            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.75, 120, 300, 5, 1.75),
+            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 2.0, 300, 280, 4, 2.4),
         ]
-        for name, display, desc, piece, mount, h, nozzle, mass in specs:
+        for name, display, desc, piece, mount, h, nozzle, mass, thrust, isp, gimbal, bell in specs:
             covers = [w for w in WIDTHS if w >= mount]
             pts = [(0, 0, nozzle / 2), (0, h * 0.42, nozzle * 0.22), (0, h * 0.8, mount * 0.38), (0, h, mount / 2)]
             cover_nodes = []
             for w in covers:
                 cover_nodes.append(sprite("Cover %d" % w, "tanks_white", self.rect("tanks_white", "body%d" % w),
                                           (w, h), (0, h / 2), order=2, color=(0.82, 0.83, 0.85), active=False))
-            children = [sprite("Engine", "engines", self.rect("engines", piece), (mount, h), (0, h / 2)),
-                        group("Interstage", cover_nodes, active=False)]
+            # The art is one drawing; the bell below the throat is its own sprite so that it can gimbal.
+            r = self.rect("engines", piece)
+            cut = int(round(bell * art.PPU))
+            top_rect = {"x": r["x"], "y": r["y"] + cut, "w": r["w"], "h": r["h"] - cut}
+            bell_rect = {"x": r["x"], "y": r["y"], "w": r["w"], "h": cut}
+            top_h, bell_h = (r["h"] - cut) / art.PPU, cut / art.PPU
+            values, throttle = engine_values(r6(thrust / isp / 9.8))
+            nozzle_node = {"name": "Nozzle", "id": "nozzle", "position": vec3(0, bell_h, 0), "children": [
+                sprite("Bell", "engines", bell_rect, (mount, bell_h), (0, -bell_h / 2)),
+                flame_nodes(nozzle * 0.8, nozzle * 2.2, -bell_h + 0.05)]}
+            children = [sprite("Engine", "engines", top_rect, (mount, top_h), (0, bell_h + top_h / 2)),
+                        group("Interstage", cover_nodes, active=False), nozzle_node]
+            modules = [values.component(),
+                       move("gimbal", "nozzle gimbal", 0.25,
+                            [element("RotationZ", "nozzle", x=curve((-1, gimbal), (1, -gimbal)))]),
+                       flame_move(values, throttle)]
             any_cover = "|".join("w%d" % w for w in covers)
             outputs = [{"code": "covered&(%s)" % any_cover, "type": "Active", "path": [1]}]
             for k, w in enumerate(covers):
@@ -309,14 +484,18 @@ class PartSet:
             points += [point("w%d" % w, (0, 0), "%d wide" % w) for w in covers]
             surfaces = [surf("bottom", (-nozzle / 2, 0), (nozzle, 0)), surf("top", (-mount / 2, h), (mount, 0), True)]
             self.add(name, display, desc, mass, [{"points": pts}], surfaces, children, points=points,
-                     switch={"variables": [], "outputs": outputs})
+                     switch={"variables": [], "outputs": outputs}, modules=modules)
 
         h = 8
         pts = [(0, 0, 0.8), (0, 0.9, 0.3), (0, 1.0, 1.0), (0, h - 1.1, 1.0), (0, h - 0.3, 0.6), (0, h, 0.2)]
         surfaces = [surf("bottom", (-0.8, 0), (1.6, 0)), surf("left", (-1, 1.0), (0, h - 2.1)),
                     surf("right", (1, 1.0), (0, h - 2.1)), surf("top", (-0.2, h), (0.4, 0))]
+        values = tank_values(0.9)
+        values, throttle = engine_values(r6(90 / 230 / 9.8), values)
         self.add("Solid Booster", "固体助推器", "点燃后无法关闭。/从侧面连接到火箭上。", 0.9, [{"points": pts}], surfaces,
-                 [sprite("Booster", "engines", self.rect("engines", "booster"), (2, h), (0, h / 2))])
+                 [sprite("Booster", "engines", self.rect("engines", "booster"), (2, h), (0, h / 2)),
+                  flame_nodes(1.3, 3.2, 0.05)],
+                 modules=[values.component(), flame_move(values, throttle)])
 
     # -------------------------------------------------------------- command parts
     def command(self):
@@ -325,10 +504,10 @@ class PartSet:
         # The top carries a parachute or docking port (2 wide); its ends get the top triggers.
         self.add("Capsule", "指令舱", "可容纳一名宇航员，/可控制火箭。", 1.0, [{"points": pts}], surfaces,
                  [sprite("Capsule", "misc", self.rect("misc", "capsule"), (4, 3), (0, 1.5))],
-                 points=top_triggers(2, 3))
+                 points=top_triggers(2, 3), modules=[control()])
         self.add("Probe Core", "探测器核心", "无人控制单元，/可控制火箭。", 0.2, [{"points": [(0, 0, 1), (0, 1, 1)]}],
                  box_surfaces(2, 1), [sprite("Probe", "misc", self.rect("misc", "probe"), (2, 1), (0, 0.5))],
-                 points=top_triggers(2, 1))
+                 points=top_triggers(2, 1), modules=[control()])
 
     # -------------------------------------------------------------- separators, noses, fairings
     def separators(self):
@@ -361,8 +540,8 @@ class PartSet:
         atlas = "fairings_white"
 
         h = 4
-        children = [sprite("Width %d" % w, atlas, self.rect(atlas, "fwall%d" % w), (w, h), (0, h / 2),
-                           active=(w == 2)) for w in WIDTHS]
+        children = [halves("Width %d" % w, atlas, self.rect(atlas, "fwall%d" % w), (w, h), (0, h / 2), w == 2)
+                    for w in WIDTHS]
         outputs = [{"code": c, "type": "Active", "path": [k]} for k, c in enumerate(pick)]
         outputs += [{"code": "d", "type": "Hitbox", "setType": "Width", "index": i} for i in (0, 1)]
         outputs += [{"code": "d", "type": "Surface", "setType": "Width", "index": i} for i in (0, 1)]
@@ -373,14 +552,14 @@ class PartSet:
                  [{"points": [(0, 0, 1), (0, h, 1)]}], surfaces, children,
                  points=[point("", (0, 0), "4 fairing", magnet=True), point("", (0, h), "4 fairing", magnet=True)],
                  switch={"variables": variables, "outputs": outputs},
-                 skins={"skins": skins, "paths": [{"path": [k]} for k in range(4)]}, pick=0.8)
+                 skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=0.8)
 
         # The nose is as tall as its widest form needs; narrower forms sit lower inside the same box.
         children = []
         for w in WIDTHS:
             nh = 1.0 + w * 0.5
-            children.append(sprite("Width %d" % w, atlas, self.rect(atlas, "fnose%d" % w), (w, nh), (0, nh / 2),
-                                   active=(w == 2)))
+            children.append(halves("Width %d" % w, atlas, self.rect(atlas, "fnose%d" % w), (w, nh), (0, nh / 2),
+                                   w == 2))
         outputs = [{"code": c, "type": "Active", "path": [k]} for k, c in enumerate(pick)]
         nh = 2.0
         pts = [(0, 0, 1), (0, nh * 0.55, 0.8), (0, nh, 0.1)]
@@ -396,32 +575,87 @@ class PartSet:
                  [{"points": pts}], surfaces, children,
                  points=[point("", (0, 0), "4 fairing", magnet=True)],
                  switch={"variables": variables, "outputs": outputs},
-                 skins={"skins": skins, "paths": [{"path": [k]} for k in range(4)]}, pick=0.8)
+                 skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=0.8)
 
     # -------------------------------------------------------------- small parts
     def small(self):
+        # The parachute's state is its animation's target time: 0 packed, 1 half open, 2 open, 3 cut away.
+        # Entry 0 mirrors the animation time (the parachute module's drag follows it).
+        values = Values()
+        deploy_time = values.add("deployment", 0)
+        canopy = {"name": "Canopy", "id": "canopy", "active": False, "position": vec3(0, 1, 0), "children": [
+            sprite("Canopy Sprite", "effects", EFFECTS["canopy"], (6, 5), (0, 2.5), order=-1)]}
         self.add("Parachute", "降落伞", "在大气中减速降落。/点击展开。", 0.1,
                  [{"points": [(0, 0, 1), (0, 0.7, 0.9), (0, 1, 0.4)]}], [surf("bottom", (-1, 0), (2, 0))],
-                 [sprite("Canister", "misc", self.rect("misc", "parachute"), (2, 1), (0, 0.5))])
+                 [sprite("Canister", "misc", self.rect("misc", "parachute"), (2, 1), (0, 0.5)), canopy],
+                 modules=[values.component(),
+                          move("deploy", "parachute state", 1.0, [
+                              element("Active", "canopy", x=curve((0, 0), (0.05, 1), (2.95, 1), (3, 0))),
+                              element("Scale", "canopy", x=curve((0, 0.15), (1, 0.45), (2, 1)),
+                                      y=curve((0, 0.1), (1, 0.5), (2, 1)))],
+                               time=entry(deploy_time))])
+
+        # A free port shows a green light, a docked one a grey light (target time 1 free, 0 docked).
+        light = sprite("Light", "effects", EFFECTS["light"], (0.22, 0.22), (0.6, 0.38), order=1)
+        light["components"][0]["id"] = "lightSprite"
         self.add("Docking Port", "对接口", "与另一对接口相连，/合并两艘飞船。", 0.1,
                  [{"points": [(0, 0, 1), (0, 0.3, 1), (0, 0.5, 0.85)]}],
                  [surf("bottom", (-1, 0), (2, 0)), surf("top", (-0.85, 0.5), (1.7, 0))],
-                 [sprite("Port", "misc", self.rect("misc", "docking"), (2, 0.5), (0, 0.25))],
-                 points=top_triggers(2, 0.5))
+                 [sprite("Port", "misc", self.rect("misc", "docking"), (2, 0.5), (0, 0.25)), light],
+                 points=top_triggers(2, 0.5),
+                 modules=[move("light", "free or docked", 0.3, [
+                     element("SpriteColor", "lightSprite",
+                             gradient=[{"time": 0, "color": {"r": 0.35, "g": 0.36, "b": 0.38, "a": 1}},
+                                       {"time": 1, "color": {"r": 0.3, "g": 0.95, "b": 0.4, "a": 1}}])],
+                     time=local(1), target=local(1))])
         self.add("Reaction Wheel", "反作用轮", "不消耗燃料即可转向。", 0.15, [{"points": [(0, 0, 1), (0, 1, 1)]}],
                  box_surfaces(2, 1), [sprite("Wheel", "misc", self.rect("misc", "reactionwheel"), (2, 1), (0, 0.5))],
                  points=top_triggers(2, 1))
+
         # Side-mounted parts join with their left edge (x = -0.5 .. or 0) and may be mirrored to either side.
+        # Legs: the strut turns about its hinge and slides down (target 0 stowed, 1 deployed); the bracket and
+        # the foot are the colliders.
+        hinge = (0.15, 2.75)
+        leg = {"name": "Leg Pivot", "id": "leg", "position": vec3(hinge[0], hinge[1], 0), "children": [
+            sprite("Leg", "misc", self.rect("misc", "leg"), (1, 3), (0.5 - hinge[0], 1.5 - hinge[1])),
+            {"name": "Foot", "layer": "Parts", "position": vec3(0.6 - hinge[0], 0.14 - hinge[1], 0),
+             "components": [{"type": "BoxCollider", "enabled": True, "fields": {"size": vec2(0.7, 0.2)}},
+                            breaker(12)]}]}
+        bracket = {"name": "Collider", "layer": "Parts", "components": [
+            {"type": "PolygonCollider", "enabled": True,
+             "fields": {"paths": [[vec2(0, 1.4), vec2(0.3, 1.4), vec2(0.3, 3), vec2(0, 3)]]}}, breaker(5)]}
         self.add("Landing Leg", "着陆腿", "点击收放。/安装在燃料箱侧面。", 0.1,
                  [{"points": [(0.5, 0, 0.5), (0.5, 3, 0.5)]}], [surf("", (0, 1.4), (0, 1.6))],
-                 [sprite("Leg", "misc", self.rect("misc", "leg"), (1, 3), (0.5, 1.5))], depth=1, flip2stickX=True)
+                 [leg, bracket], depth=1, flip2stickX=True, own_collider=False,
+                 modules=[move("legs", "legs stowed or deployed", 0.8, [
+                     element("RotationZ", "leg", x=curve((0, -10), (1, 15))),
+                     element("Position", "leg", x=curve((0, hinge[0]), (1, hinge[0])),
+                             y=curve((0, hinge[1]), (1, hinge[1] - 0.75)))])])
+
+        # RCS: three thrusters (out, up, down); a puff object's left axis is its thrust direction.
+        puffs, moves = [], []
+        for label, pos, turn in (("Out", (0.9, 0.5), 0), ("Up", (0.5, 0.9), 90), ("Down", (0.5, 0.1), -90)):
+            pid = "puff" + label
+            puffs.append({"name": "Puff " + label, "id": pid, "active": False, "position": vec3(pos[0], pos[1], 0),
+                          "rotation": turn, "children": [
+                              sprite("Puff Sprite", "effects", EFFECTS["puff"], (0.6, 0.3), (0.3, 0), order=-1)]})
+            moves.append(move(pid + "Move", "RCS puff " + label.lower(), 0.06, [
+                element("Active", pid, x=curve((0, 0), (0.05, 1))),
+                element("Scale", pid, x=curve((0, 0.4), (0.9, 1)), y=curve((0, 0.4), (0.9, 1)))]))
         self.add("RCS Block", "姿控推进器", "用于平移和微调姿态。", 0.05,
                  [{"points": [(0.5, 0, 0.5), (0.5, 1, 0.5)]}], [surf("", (0, 0.2), (0, 0.6))],
-                 [sprite("Block", "misc", self.rect("misc", "rcs"), (1, 1), (0.5, 0.5))], depth=2, flip2stickX=True)
+                 [sprite("Block", "misc", self.rect("misc", "rcs"), (1, 1), (0.5, 0.5))] + puffs, depth=2,
+                 flip2stickX=True, modules=moves)
+
+        # The tyre turns and is the wheel's collider; the fork stays.
+        tyre = {"name": "Tyre", "id": "tyre", "layer": "Parts", "position": vec3(0, 0.85, 0),
+                "components": [{"type": "CircleCollider", "enabled": True, "fields": {"radius": 0.82}}, breaker(10)],
+                "children": [sprite("Tyre Sprite", "effects", EFFECTS["tyre"], (1.7, 1.7), (0, 0))]}
         self.add("Wheel", "车轮", "点击开关驱动。/安装在车体下方。", 0.15,
                  [{"points": [(0, 0.03, 0.45), (0, 0.3, 0.78), (0, 1.4, 0.78), (0, 2, 0.3)]}],
                  [surf("top", (-0.3, 2), (0.6, 0))],
-                 [sprite("Wheel", "misc", self.rect("misc", "wheel"), (2, 2), (0, 1))], depth=1)
+                 [tyre, sprite("Wheel", "misc", self.rect("misc", "wheel"), (2, 2), (0, 1), order=1)], depth=1,
+                 own_collider=False)
         for length in (4, 8):
             kids = [sprite("Beam %d" % i, "misc", self.rect("misc", "beam"), (1, 4), (0, 2 + 4 * i))
                     for i in range(length // 4)]
@@ -451,6 +685,7 @@ class PartSet:
 
 def main():
     rects = build_atlases(write="--no-art" not in sys.argv)
+    EFFECTS.update(rects["effects"])
     ps = PartSet(rects)
     ps.command()
     ps.tanks()
