@@ -7,6 +7,7 @@
 #include "engine/ui/ui_layout.hpp"
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
+#include "flight/flight_validation.hpp"
 #include "parts/part_validation.hpp"
 #include "planets/asset_loader.hpp"
 #include "planets/planet_validation.hpp"
@@ -31,7 +32,10 @@ std::vector<std::string> CheckTemplates(const std::vector<fs::path>& files) {
       problems.push_back(label + ": file: cannot be read");
       return;
     }
-    engine::Template::Parse(*text, label, &problems);
+    if (auto tpl = engine::Template::Parse(*text, label, &problems)) {
+      auto flight = ValidateFlightTemplate(*tpl, label);
+      problems.insert(problems.end(), flight.begin(), flight.end());
+    }
   };
   if (!files.empty()) {
     for (auto& f : files) check(f, f.string());

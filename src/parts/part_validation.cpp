@@ -90,6 +90,10 @@ std::vector<std::string> ValidatePartData(const PartData& part, const std::files
       tmpl = parsed.get();
     }
   }
+  // One source for the mass: a template with a Part gives it, and a definition's own would only disagree.
+  if (tmpl && (part.mass != 0 || part.centerOfMass != Vector2{}))
+    if (const engine::TemplateComponent* p = tmpl->root().FindComponent("Part"); p && p->fields && p->fields->contains("mass"))
+      problem("mass and centerOfMass: the scene template's Part gives them; the definition's are not used");
 
   for (size_t i = 0; i < part.switchData.outputs.size(); ++i) {
     const Output& o = part.switchData.outputs[i];

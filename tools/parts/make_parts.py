@@ -466,10 +466,11 @@ class PartSet:
                 flame_nodes(nozzle * 0.8, nozzle * 2.2, -bell_h + 0.05)]}
             children = [sprite("Engine", "engines", top_rect, (mount, top_h), (0, bell_h + top_h / 2)),
                         group("Interstage", cover_nodes, active=False), nozzle_node]
+            flame = flame_move(values, throttle)  # adds its listener to the table
             modules = [values.component(),
                        move("gimbal", "nozzle gimbal", 0.25,
                             [element("RotationZ", "nozzle", x=curve((-1, gimbal), (1, -gimbal)))]),
-                       flame_move(values, throttle)]
+                       flame]
             any_cover = "|".join("w%d" % w for w in covers)
             outputs = [{"code": "covered&(%s)" % any_cover, "type": "Active", "path": [1]}]
             for k, w in enumerate(covers):
@@ -492,10 +493,11 @@ class PartSet:
                     surf("right", (1, 1.0), (0, h - 2.1)), surf("top", (-0.2, h), (0.4, 0))]
         values = tank_values(0.9)
         values, throttle = engine_values(r6(90 / 230 / 9.8), values)
+        flame = flame_move(values, throttle)  # adds its listener to the table
         self.add("Solid Booster", "固体助推器", "点燃后无法关闭。/从侧面连接到火箭上。", 0.9, [{"points": pts}], surfaces,
                  [sprite("Booster", "engines", self.rect("engines", "booster"), (2, h), (0, h / 2)),
                   flame_nodes(1.3, 3.2, 0.05)],
-                 modules=[values.component(), flame_move(values, throttle)])
+                 modules=[values.component(), flame])
 
     # -------------------------------------------------------------- command parts
     def command(self):

@@ -43,6 +43,17 @@ bool MoveModule::MoveData::ReadField(const engine::Json& j, MoveData& out, const
   return true;
 }
 
+bool MoveModule::MoveData::HasTarget() const {
+  switch (type) {
+    case Type::SpriteColor: return bool(spriteRenderer);
+    case Type::ImageColor: return bool(image);
+    case Type::SoundVolume: return bool(audioSource);
+    case Type::CenterOfMass:
+    case Type::CenterOfDrag: return true;
+    default: return bool(transform);
+  }
+}
+
 bool MoveModule::Accept(float value, const char* what) {
   if (std::isfinite(value)) return true;
   engine::LogError("{}: {} is not a number; the animation keeps its target", NameOf(*this), what);

@@ -46,6 +46,9 @@ class MoveModule : public Module {
     engine::Gradient gradient;
     engine::Handle<engine::AudioSource> audioSource;
 
+    // Whether the object the element's type animates is there (types without an effect need none).
+    bool HasTarget() const;
+
     static bool ReadField(const engine::Json& j, MoveData& out, const engine::RefResolver* refs);
   };
 
