@@ -34,6 +34,11 @@ class AssetCache {
     return it == items_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
   }
 
+  // Drops one asset, so the next Get loads it afresh (a file the player may have replaced).
+  template <typename T>
+  void Forget(std::string_view name) {
+    items_.erase(Key{std::type_index(typeid(T)), std::string(name)});
+  }
   void Clear() { items_.clear(); }
   size_t size() const { return items_.size(); }
 

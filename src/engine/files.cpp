@@ -27,6 +27,21 @@ bool IsSafeAssetName(std::string_view name) {
     start = end + 1;
   }
 }
+
+std::optional<fs::path> FindAsset(std::string_view kind, std::string_view folder, std::string_view name,
+                                  std::span<const char* const> extensions) {
+  if (!IsSafeAssetName(name)) {
+    LogError("Bad {} name \"{}\"", kind, name);
+    return std::nullopt;
+  }
+  std::error_code ec;
+  for (const char* ext : extensions) {
+    fs::path path = DataDir() / folder / (std::string(name) + ext);
+    if (fs::exists(path, ec)) return path;
+  }
+  LogError("Missing {} \"{}\"", kind, name);
+  return std::nullopt;
+}
 namespace {
 
 std::optional<fs::path>& DataOverride() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ std::string SizeText(size_t bytes);
 // Asset names ("Parts/Tank") come from data files players may edit: they must stay inside their
 // folder, so empty parts, ".", "..", absolute paths, backslashes and NUL are refused.
 bool IsSafeAssetName(std::string_view name);
+
+// data/<folder>/<name><ext> for the first extension that exists. Null, with a logged line naming
+// the kind of asset ("texture"), when the name is not safe or no such file exists.
+std::optional<fs::path> FindAsset(std::string_view kind, std::string_view folder, std::string_view name,
+                                  std::span<const char* const> extensions);
 
 // Plain files (not folders) directly inside dir, sorted by name; empty when dir is missing.
 std::vector<fs::path> ListFiles(const fs::path& dir);

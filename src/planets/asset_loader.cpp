@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/assets.hpp"
 #include "engine/files.hpp"
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
@@ -83,7 +84,7 @@ void AssetLoader::LoadTextures() {
     if (!it->is_regular_file(ec) || !engine::Texture::IsImageFile(it->path())) continue;
     fs::path name = it->path().lexically_relative(shipped);
     name.replace_extension();
-    textures[name.generic_string()] = {it->path(), true, nullptr};
+    textures[name.generic_string()] = {it->path(), true};
   }
 
   fs::path player = TextureDataLocation();
@@ -95,7 +96,8 @@ void AssetLoader::LoadTextures() {
     }
     std::string key = file.stem().string();
     if (textures.contains(key)) engine::LogInfo("The player texture {} replaces the built-in one", key);
-    textures[key] = {file, false, nullptr};
+    textures[key] = {file, false};
+    engine::Assets().Forget<engine::Texture>(file.string());  // reloading reads the file again
   }
 }
 
@@ -243,10 +245,10 @@ void AssetLoader::BreakParentCycles() {
 std::shared_ptr<engine::Texture> AssetLoader::ToTexture(std::string_view name) {
   auto it = textures.find(name);
   if (it == textures.end()) return nullptr;
-  TextureAsset& asset = it->second;
-  if (!asset.texture)
-    asset.texture = asset.builtIn ? engine::Texture::Load(it->first) : engine::Texture::LoadFile(asset.file);
-  return asset.texture;
+  const TextureAsset& asset = it->second;
+  if (asset.builtIn) return engine::Texture::Load(it->first);
+  // Keyed by the file's full path, which no asset name can be.
+  return engine::Assets().Get<engine::Texture>(asset.file.string(), [&] { return engine::Texture::LoadFile(asset.file); });
 }
 
 std::shared_ptr<engine::Shader> AssetLoader::ShaderIfShipped(const std::string& name) {

@@ -35,11 +35,10 @@ class AssetLoader {
   // Part definitions by name and by each former name (oldName) no current name took.
   std::map<std::string, PartData*, std::less<>> parts;
   // Textures by asset name (the path under the shipped folder without extension) and player
-  // textures by file name; the pixels are read on first use.
+  // textures by file name; the pixels are read on first use and kept in the engine's asset cache.
   struct TextureAsset {
     std::filesystem::path file;
     bool builtIn = true;
-    std::shared_ptr<engine::Texture> texture;
   };
   std::map<std::string, TextureAsset, std::less<>> textures;
   // Shaders of the terrain and atmosphere materials, looked up in the shipped shader folder.

@@ -37,6 +37,10 @@ TEST(AssetCache, LoadsOncePerTypeAndNameUntilCleared) {
   EXPECT_EQ(cache.Get<Sound>("Missing", load("Missing"))->name, "Missing");
   EXPECT_EQ(loads, 3);
 
+  cache.Forget<Sound>("Missing");
+  EXPECT_EQ(cache.Find<Sound>("Missing"), nullptr);
+  EXPECT_NE(cache.Find<Picture>("Beep"), nullptr);
+
   cache.Clear();
   EXPECT_EQ(cache.Find<Sound>("Beep"), nullptr);
   const auto reloaded = cache.Get<Sound>("Beep", load("Beep"));

@@ -14,21 +14,12 @@ namespace apsis::engine {
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view name) {
   return Assets().Get<AudioClip>(name, [name]() -> std::shared_ptr<AudioClip> {
-    const std::string key(name);
-    if (!files::IsSafeAssetName(key)) {
-      LogError("Bad sound name \"{}\"", key);
-      return nullptr;
-    }
-    for (const char* ext : {".wav", ".ogg"}) {
-      auto path = files::DataDir() / "Sounds" / (key + ext);
-      if (std::filesystem::exists(path)) {
-        auto clip = LoadFile(path);
-        if (clip) clip->name_ = key;
-        return clip;
-      }
-    }
-    LogError("Missing sound \"{}\"", key);
-    return nullptr;
+    static constexpr const char* kExtensions[] = {".wav", ".ogg"};
+    auto path = files::FindAsset("sound", "Sounds", name, kExtensions);
+    if (!path) return nullptr;
+    auto clip = LoadFile(*path);
+    if (clip) clip->name_ = std::string(name);
+    return clip;
   });
 }
 

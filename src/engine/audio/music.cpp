@@ -19,23 +19,10 @@ float musicVolume = 1;
 
 bool Music::Play(std::string_view name, bool loop, int fadeInMs) {
   if (!Audio::available()) return false;
-  std::string key(name);
-  if (!files::IsSafeAssetName(key)) {
-    LogError("Bad music name \"{}\"", key);
-    return false;
-  }
-  std::filesystem::path path;
-  for (const char* ext : {".ogg", ".wav", ".mp3"}) {
-    auto candidate = files::DataDir() / "Music" / (key + ext);
-    if (std::filesystem::exists(candidate)) {
-      path = candidate;
-      break;
-    }
-  }
-  if (path.empty()) {
-    LogError("Missing music \"{}\"", key);
-    return false;
-  }
+  static constexpr const char* kExtensions[] = {".ogg", ".wav", ".mp3"};
+  const auto found = files::FindAsset("music", "Music", name, kExtensions);
+  if (!found) return false;
+  const std::filesystem::path& path = *found;
   Stop();
   current = Mix_LoadMUS(path.string().c_str());
   if (!current) {

@@ -26,22 +26,11 @@ bool Texture::IsImageFile(const std::filesystem::path& file) {
 
 std::shared_ptr<Texture> Texture::Load(std::string_view name) {
   return Assets().Get<Texture>(name, [name]() -> std::shared_ptr<Texture> {
-    const std::string key(name);
-    if (!files::IsSafeAssetName(key)) {
-      LogError("Bad texture name \"{}\"", key);
-      return nullptr;
-    }
-    const auto base = files::DataDir() / "Textures";
-    for (const char* ext : kImageExtensions) {
-      auto path = base / (key + ext);
-      if (std::filesystem::exists(path)) {
-        auto texture = LoadFile(path);
-        if (texture) texture->name_ = key;
-        return texture;
-      }
-    }
-    LogError("Missing texture \"{}\"", key);
-    return nullptr;
+    auto path = files::FindAsset("texture", "Textures", name, kImageExtensions);
+    if (!path) return nullptr;
+    auto texture = LoadFile(*path);
+    if (texture) texture->name_ = std::string(name);
+    return texture;
   });
 }
 
