@@ -101,6 +101,21 @@ TEST_F(Loader, BrokenPlayerFilesAreReportedAndSkipped) {
   EXPECT_THAT(loader.brokenPlanetFiles, ::testing::UnorderedElementsAreArray(expected));
 }
 
+TEST_F(Loader, AValueThatDoesNotFitKeepsItsDefaultWithALineNamingFileAndPlace) {
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), BodyText("Home", 1500, 10, "Sun", 1e8) + "\xE2\x97\x8F" "ATMOSPHERE_DATA" "\xE2\x97\x8F" +
+                            R"({"CLOUDS": {"alpha": 1e39, "startHeight": "high"}, "PHYSICS": {"height": 3000}})");
+  AssetLoader loader;
+  loader.LoadAssets();
+  const Planet* home = loader.planets.Find("Home");
+  ASSERT_NE(home, nullptr) << "the body still loads";
+  EXPECT_EQ(home->data.ATMOSPHERE_DATA.CLOUDS.alpha, 0);
+  EXPECT_EQ(home->data.ATMOSPHERE_DATA.CLOUDS.startHeight, -1);
+  EXPECT_EQ(home->data.ATMOSPHERE_DATA.PHYSICS.height, 3000);
+  EXPECT_THAT(infos, ::testing::IsSupersetOf({"Planet Home: ATMOSPHERE_DATA.CLOUDS.alpha: is out of range",
+                                              "Planet Home: ATMOSPHERE_DATA.CLOUDS.startHeight: is not a number"}));
+}
+
 TEST_F(Loader, SpecialAndOversizedFilesAreReportedWithoutWaitingOrFillingMemory) {
   Write(Player("Sun"), BodyText("Sun", 1e6, 100));
   Write(Player("Home"), BodyText("Home", 1500, 10, "Sun", 1e8));
