@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object.hpp"
+#include "support/state_hash.hpp"
 
 using namespace apsis::engine;
 
@@ -420,7 +421,13 @@ TEST_F(LoopTest, HeadlessRunsAreDeterministic) {
     e.RunFrames(600, 1.0 / 60);
     return std::pair(it->x, e.time());
   };
-  EXPECT_EQ(run(), run());
+  const auto first = run();
+  EXPECT_EQ(first, run());
+  // Recorded, so that a change to the frame loop's stepping across commits shows. A change meant to
+  // alter it (the step length, catching up after a stall): check the new numbers are intended,
+  // then record the hash this test prints.
+  const double values[] = {first.first, first.second};
+  EXPECT_EQ(apsis::testing::StateHash(values), "0633800b1fca4679") << "x " << first.first << ", time " << first.second;
 }
 
 }  // namespace

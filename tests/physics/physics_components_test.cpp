@@ -8,6 +8,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "support/state_hash.hpp"
 
 namespace apsis::engine {
 namespace {
@@ -331,6 +332,15 @@ TEST(PhysicsDeterminism, SameSceneTwiceGivesBitIdenticalStates) {
   std::vector<float> a = RunScene(), b = RunScene();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+// The scene's final state as recorded, so that a change of behaviour across commits shows. A change
+// that is meant to move bodies (a solver setting, a new force, another Box2D) changes the hash:
+// check that the new motion is the intended one, then record the hash this test prints.
+TEST(PhysicsDeterminism, FixedSceneEndsInTheRecordedState) {
+  const std::vector<float> state = RunScene();
+  const std::vector<double> values(state.begin(), state.end());
+  EXPECT_EQ(apsis::testing::StateHash(values), "687f933e2cdf4823") << "the final state changed";
 }
 
 }  // namespace
