@@ -12,9 +12,9 @@ namespace apsis::engine {
 }  // namespace apsis::engine
 
 #if APSIS_ASSERTIONS
-#define APSIS_ASSERT(condition, message)                                                    \
-  (__builtin_expect(static_cast<bool>(condition), 1)                                        \
-       ? static_cast<void>(0)                                                               \
+#define APSIS_ASSERT(condition, message)             \
+  (__builtin_expect(static_cast<bool>(condition), 1) \
+       ? static_cast<void>(0)                        \
        : ::apsis::engine::AssertionFailed(#condition, message, __FILE__, __LINE__))
 #else
 #define APSIS_ASSERT(condition, message) static_cast<void>(sizeof(static_cast<bool>(condition)))
