@@ -32,10 +32,13 @@ bool FindFontFile(const std::string& family, std::string* path, int* index) {
   bool ok = false;
   FcChar8* file = nullptr;
   FcChar8* matchedFamily = nullptr;
-  // fontconfig always offers some font; only take it when the family is the one asked for.
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
-      Lower(reinterpret_cast<const char*>(matchedFamily)) == Lower(family)) {
+  // fontconfig always offers some font; only take it when the family is the one asked for. A font
+  // has its family name in several languages, listed first in the locale's (文泉驿微米黑 in a
+  // Chinese locale), so every one is compared.
+  bool familyMatches = false;
+  for (int i = 0; !familyMatches && FcPatternGetString(match, FC_FAMILY, i, &matchedFamily) == FcResultMatch; ++i)
+    familyMatches = Lower(reinterpret_cast<const char*>(matchedFamily)) == Lower(family);
+  if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     *path = reinterpret_cast<const char*>(file);
     int faceIndex = 0;
     FcPatternGetInteger(match, FC_INDEX, 0, &faceIndex);
