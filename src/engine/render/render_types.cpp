@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
+#include "engine/ui/ui_orientation.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 
@@ -142,6 +143,13 @@ void RegisterRenderTypes(Registry& registry) {
       .Field("pivot", &UIRect::pivot)
       .Field("anchoredPosition", &UIRect::anchoredPosition)
       .Field("sizeDelta", &UIRect::sizeDelta);
+  registry.Register<UILandscapeRect>("UILandscapeRect")
+      .Field("anchorMin", &UILandscapeRect::anchorMin)
+      .Field("anchorMax", &UILandscapeRect::anchorMax)
+      .Field("pivot", &UILandscapeRect::pivot)
+      .Field("anchoredPosition", &UILandscapeRect::anchoredPosition)
+      .Field("sizeDelta", &UILandscapeRect::sizeDelta);
+  registry.Register<UIOrientation>("UIOrientation").Field("portraitSize", &UIOrientation::portraitSize);
   registry.Register<UIImage>("UIImage")
       .Field("texture", FieldKind::Text,
              [](UIImage& i, const Json& j, const RefResolver*) {
