@@ -41,6 +41,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
 std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<int16_t>& mono, int rate, std::string name) {
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::move(name);
+  if (rate > 0) clip->silentLength_ = static_cast<float>(mono.size()) / static_cast<float>(rate);
   if (!Audio::available() || mono.empty() || rate <= 0) return clip;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, rate, AUDIO_S16SYS, static_cast<Uint8>(Audio::channels()),
@@ -59,6 +60,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<int16_t>& mo
 }
 
 float AudioClip::length() const {
+  if (samples_.empty()) return silentLength_;
   const int frames = static_cast<int>(samples_.size()) / std::max(Audio::channels(), 1);
   return static_cast<float>(frames) / static_cast<float>(Audio::sampleRate());
 }

@@ -19,7 +19,7 @@ class AudioClip {
   static std::shared_ptr<AudioClip> FromSamples(const std::vector<int16_t>& mono, int rate, std::string name = {});
 
   const std::string& name() const { return name_; }
-  // Seconds.
+  // Seconds; also known for generated clips of a silent run.
   float length() const;
   // Interleaved samples in the mixer's format.
   const std::vector<int16_t>& samples() const { return samples_; }
@@ -27,6 +27,7 @@ class AudioClip {
  private:
   std::string name_;
   std::vector<int16_t> samples_;
+  float silentLength_ = 0;
 };
 
 }  // namespace apsis::engine
