@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/blueprint_validation.hpp"
+#include "core/translation_validation.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/files.hpp"
 #include "engine/templates.hpp"
@@ -58,6 +59,7 @@ const std::vector<Validator>& Validators() {
        &CheckPlayerBlueprints},
       {"parts", &IsPartDefinitionFile, &CheckPartFiles},
       {"layouts", &engine::IsUILayoutFile, &engine::CheckUILayoutFiles},
+      {"translations", &IsTranslationTable, &CheckTranslationFiles},
   };
   return validators;
 }

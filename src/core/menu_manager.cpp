@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/localization_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
@@ -70,7 +71,7 @@ float MenuManager::MessageAlpha() { return main ? main->messageAlpha_ : 0.f; }
 
 void MenuManager::StartMessage(const std::string& text, float displayTime) {
   messageText_ = text;
-  if (msgText) msgText->text = text;
+  if (msgText) msgText->text = Tr(text);
   messageRemaining_ = displayTime;
   messageRunning_ = displayTime > 0;
   SetMessageAlpha(displayTime);
@@ -112,10 +113,10 @@ void MenuManager::ShowWarning(const std::string& warning, engine::Vec2 warningWi
   m.SetWarningActive(true);
   OpenMenuBack(false);
 
-  if (m.warningText) m.warningText->text = warning;
+  if (m.warningText) m.warningText->text = Tr(warning);
   if (m.warningTextShade) m.warningTextShade->sizeDelta = warningWindowSize;
-  if (m.confirmText) m.confirmText->text = confirm;
-  if (m.cancelText) m.cancelText->text = cancel;
+  if (m.confirmText) m.confirmText->text = Tr(confirm);
+  if (m.cancelText) m.cancelText->text = Tr(cancel);
   m.onConfirm_ = std::move(onConfirm);
   m.onCancel_ = std::move(onCancel);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's message line, its confirm/cancel warning window and the menu backdrop, drawn from the
 // layout data/UI/MenuManager.json. All operations are static and act on the manager of the current
-// scene.
+// scene. Texts are shown in the player's language (Tr).
 #include <functional>
 #include <string>
 
