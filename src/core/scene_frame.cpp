@@ -9,6 +9,7 @@
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/templates.hpp"
 
 namespace apsis {
 
@@ -30,6 +31,11 @@ Ref& BuildSceneFrame(Ref::SceneType scene) {
     if (!menu) menu = engine::Node::Create("MenuManager");
     menu->AddComponent<MenuManager>();
   }
+  // Music and the tap sound, the same in every scene.
+  if (const engine::Template* audio = engine::Template::Load("Scene Audio"))
+    audio->Instantiate();
+  if (scene == Ref::SceneType::MainMenu && !InstantiateUILayout("MainMenu"))
+    engine::LogError("The main menu layout could not be built");
   return ref;
 }
 
