@@ -43,7 +43,7 @@ def button(name, op, portrait, landscape, colour, label_id, label="", key=None, 
                                            "border": {"x": 22, "y": 22, "z": 22, "w": 22}}},
             # The hit box follows the element: the same size in both placements.
             {"type": "UIButton", "fields": {"size": {"x": size[0], "y": size[1]}}},
-            {"type": "CustomEvent", "fields": {"function": op, "customEvent": [
+            {"type": "UIClick", "fields": {"onClick": [
                 {"target": {"$ref": "root"}, "component": "MainMenu", "operation": op}]}},
         ],
         "children": [text(label_id, label, font, key=key)],

@@ -1,6 +1,5 @@
 #include "core/core_types.hpp"
 
-#include "core/click_sound.hpp"
 #include "core/custom_event.hpp"
 #include "core/localization_image.hpp"
 #include "core/localization_text.hpp"
@@ -24,7 +23,6 @@ void RegisterCoreTypes(engine::Registry& registry) {
   LocalizationImage::RegisterType(registry);
   Soundtrack::RegisterType(registry);
   MusicManager::RegisterType(registry);
-  ClickSound::RegisterType(registry);
   PostProcessingManager::RegisterType(registry);
   MainMenu::RegisterType(registry);
   ShowMainMenuUI::RegisterType(registry);

@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "core/click_sound.hpp"
 #include "core/custom_event.hpp"
 #include "core/localization_manager.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
-#include "core/soundtrack.hpp"
-#include "engine/audio/audio.hpp"
+#include "core/input_controller.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
-#include "engine/render/screen.hpp"
 #include "engine/store.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "planets/asset_loader.hpp"
@@ -153,13 +150,16 @@ void MainMenu::ToggleLanguage() {
 void MainMenu::ExportResoures() { AssetLoader::ExportPlanets(); }
 
 void MainMenu::UpdateSettingText(bool playSound) {
-  if (playSound) ClickSound::Play(kClickVolume);
+  InputController* input = Ref::inputController.get();
+  if (input && playSound) input->PlayClickSound(kClickVolume);
   const bool noMusic = Saving::LoadSetting(SettingKey::disableMusic);
   const bool noSound = Saving::LoadSetting(SettingKey::disableSound);
   const bool fps30 = Saving::LoadSetting(SettingKey::disable60fps);
-  engine::Audio::SetMasterVolume(noSound ? 0.f : 1.f);
-  if (Soundtrack::main) Soundtrack::main->node()->SetActive(!noMusic);
-  engine::Screen::SetTargetFrameRate(fps30 ? 30 : 60);
+  if (input) {
+    input->SetEnableSound();
+    input->SetEnableMusic();
+    input->SetFps();
+  }
   // Auto-rotation takes effect at the next flight scene start.
   SetLabel(disableMusicText, "音乐", noMusic, "关闭", "开启");
   SetLabel(disableSoundText, "音效", noSound, "关闭", "开启");

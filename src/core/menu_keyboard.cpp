@@ -64,7 +64,7 @@ void MenuKeyboard::Update() {
   }
   if (press) {
     if (engine::Node* button = FocusedButton(); button && button->activeInHierarchy())
-      UIClickRouter::Activate(*button);
+      if (auto* click = button->GetComponent<UIClick>()) click->onClick.Invoke();
     return;
   }
   engine::Vec2 direction;

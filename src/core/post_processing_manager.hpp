@@ -7,7 +7,7 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 #include "planets/planet_data.hpp"
 
 namespace apsis {

@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/templates.hpp"
 
@@ -23,7 +24,14 @@ Ref& BuildSceneFrame(Ref::SceneType scene) {
   camera->isMain = true;
   camera->backgroundColor = {0.02f, 0.03f, 0.06f, 1};
   ref.Camera = camera;
-  ref.InputController = engine::Node::Create("InputController")->AddComponent<InputController>();
+  InputController* input = engine::Node::Create("InputController")->AddComponent<InputController>();
+  ref.InputController = input;
+  // Music and the tap sound, the same in every scene.
+  if (const engine::Template* audio = engine::Template::Load("Scene Audio")) {
+    engine::Node* sounds = audio->Instantiate();
+    input->soundtrackController = sounds->Find("Soundtrack");
+    if (engine::Node* click = sounds->Find("Click Sound")) input->clickSound = click->GetComponent<engine::AudioSource>();
+  }
   engine::Node* menu = engine::InstantiateUILayout("MenuManager");
   if (!menu || !menu->GetComponent<MenuManager>()) {
     // Messages and warnings still work, unseen, so callers never find the manager missing.
@@ -31,10 +39,7 @@ Ref& BuildSceneFrame(Ref::SceneType scene) {
     if (!menu) menu = engine::Node::Create("MenuManager");
     menu->AddComponent<MenuManager>();
   }
-  // Music and the tap sound, the same in every scene.
-  if (const engine::Template* audio = engine::Template::Load("Scene Audio"))
-    audio->Instantiate();
-  if (scene == Ref::SceneType::MainMenu && !InstantiateUILayout("MainMenu"))
+  if (scene == Ref::SceneType::MainMenu && !engine::InstantiateUILayout("MainMenu"))
     engine::LogError("The main menu layout could not be built");
   return ref;
 }

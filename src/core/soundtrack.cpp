@@ -40,14 +40,9 @@ void Soundtrack::RegisterType(engine::Registry& registry) {
 }
 
 void Soundtrack::Awake() {
-  main = this;
   if (!audioSource) audioSource = node()->GetComponent<engine::AudioSource>();
   if (!audioSource) audioSource = node()->AddComponent<engine::AudioSource>();
   audioSource->SetVolume(0);  // every piece fades in
-}
-
-void Soundtrack::OnDestroy() {
-  if (main == this) main.reset();
 }
 
 bool Soundtrack::selectionScheduled() const { return IsInvoking(kSelect); }

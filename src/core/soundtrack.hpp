@@ -30,9 +30,6 @@ class Soundtrack : public engine::Behaviour {
   // Seconds of game time a fade takes from silence to a piece's volume and back.
   static constexpr float kFadeTime = 10;
 
-  // The current scene's soundtrack (the main menu switches it on and off).
-  static inline engine::Handle<Soundtrack> main;
-
   std::vector<SoundtrackPiece> soundtracks;
   float delay = 0;  // seconds of silence between two pieces
   engine::Handle<engine::AudioSource> audioSource;
@@ -54,7 +51,6 @@ class Soundtrack : public engine::Behaviour {
   void Awake() override;
   void Update() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   static void RegisterType(engine::Registry& registry);
 

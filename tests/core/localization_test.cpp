@@ -13,16 +13,16 @@
 #include "engine/store.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "user_dir_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
 
 // A fresh store and manager per test, with the locale the test names.
-class LocalizationTest : public UserDirTest {
+class LocalizationTest : public testing::UserDirTest {
  protected:
   void SetUp() override {
-    UserDirTest::SetUp();
+    
     LocalizationManager::ResetInstance();
     for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       const char* old = getenv(v);
@@ -34,7 +34,7 @@ class LocalizationTest : public UserDirTest {
     for (auto& [name, value] : saved)
       if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
     LocalizationManager::ResetInstance();
-    UserDirTest::TearDown();
+    
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };

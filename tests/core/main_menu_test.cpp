@@ -13,7 +13,6 @@
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "core/scenes.hpp"
-#include "core/soundtrack.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
@@ -25,7 +24,7 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
-#include "user_dir_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
@@ -39,10 +38,10 @@ engine::Node* FindIn(engine::Node& node, std::string_view name) {
   return nullptr;
 }
 
-class MainMenuTest : public UserDirTest {
+class MainMenuTest : public testing::UserDirTest {
  protected:
   void SetUp() override {
-    UserDirTest::SetUp();
+    
     app::RegisterComponentTypes();
     LocalizationManager::ResetInstance();
     engine::Store::Main().SetString("lang", "zh");
@@ -55,7 +54,7 @@ class MainMenuTest : public UserDirTest {
   }
   void TearDown() override {
     LocalizationManager::ResetInstance();
-    UserDirTest::TearDown();
+    
   }
   // The menu scene with its interface shown.
   void Open() {
@@ -162,13 +161,13 @@ TEST_F(MainMenuTest, EachToggleFlipsItsSettingAndLabelAtOnce) {
     EXPECT_EQ(Label(c.button), c.after);
     EXPECT_TRUE(Saving::LoadSetting(c.setting)) << c.button;
   }
-  EXPECT_FALSE(Soundtrack::main->node()->activeSelf());  // music off at once
+  EXPECT_FALSE(Find("Soundtrack")->activeSelf());  // music off at once
   EXPECT_EQ(eng.targetFrameRate(), 30);
   EXPECT_EQ(engine::Audio::masterVolume(), 0);
   Tap("MusicToggle");
   Tap("FpsToggle");
   Tap("SoundToggle");
-  EXPECT_TRUE(Soundtrack::main->node()->activeSelf());
+  EXPECT_TRUE(Find("Soundtrack")->activeSelf());
   EXPECT_EQ(eng.targetFrameRate(), 60);
   EXPECT_EQ(engine::Audio::masterVolume(), 1);
 }

@@ -15,7 +15,7 @@
 #include "engine/render/material.hpp"
 #include "engine/store.hpp"
 #include "planets/planet.hpp"
-#include "user_dir_fixture.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
@@ -128,7 +128,7 @@ TEST(CustomEventTest, DelayedEventsWaitForGameTime) {
   EXPECT_TRUE(target->gradingEnabled());
 }
 
-class MusicManagerTest : public UserDirTest {};
+class MusicManagerTest : public testing::UserDirTest {};
 
 TEST_F(MusicManagerTest, StoredSwitchDecidesTheMasterVolume) {
   engine::Engine eng;

@@ -4,7 +4,7 @@
 // the window at any size, and gives every element below it that carries a `UILandscapeRect` that
 // placement while the window is wider than tall (the element's own UIRect is the portrait one).
 #include "engine/component.hpp"
-#include "engine/render/math.hpp"
+#include "engine/math.hpp"
 
 namespace apsis::engine {
 
