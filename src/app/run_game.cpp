@@ -31,7 +31,18 @@ bool RunHeadless(int frames, double frameTime, const std::string& scene) {
 }
 
 bool RunWindowed(const std::string& scene) {
-  auto window = engine::Window::Open({});
+  // Portrait, the shape of the phone screens the layouts are made for.
+  constexpr float kAspect = 9.f / 16.f;
+  engine::Store& store = engine::Store::Main();
+  const engine::WindowPlacement place =
+      engine::ChoosePlacement(engine::LoadWindowPlacement(store), engine::Window::UsableDisplays(), kAspect);
+  engine::WindowOptions options;
+  options.x = place.rect.x;
+  options.y = place.rect.y;
+  options.width = place.rect.w;
+  options.height = place.rect.h;
+  options.fullscreen = place.fullscreen;
+  auto window = engine::Window::Open(options);
   if (!window) {
     engine::LogError("The game window could not be opened; try --headless");
     return false;
@@ -49,9 +60,11 @@ bool RunWindowed(const std::string& scene) {
     double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.25);
     last = now;
     engine.Frame(dt);
+    if (input.GetKeyDown(engine::keys::kF11)) window->ToggleFullscreen();
     if (int fps = engine.targetFrameRate(); fps > 0)
       std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
   }
+  engine::SaveWindowPlacement(store, {window->WindowedRect(), window->fullscreen()});
   // What the store refused all game long is lost now: the player was told when it happened.
   const bool stored = engine::Store::Main().Flush();
   engine::Audio::Close();

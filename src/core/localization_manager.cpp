@@ -61,6 +61,7 @@ std::string LocalizationManager::Channel() {
 }
 
 void LocalizationManager::setLang(const std::string& lan) {
+  if (language != lan) engine::LogInfo("Language: {}", lan);
   language = lan;
   engine::Store& store = engine::Store::Main();
   store.SetString(kStoreKey, lan);

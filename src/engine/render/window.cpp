@@ -26,8 +26,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           options.width, options.height, flags);
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* sdlWindow = SDL_CreateWindow(options.title.c_str(), options.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                           options.y.value_or(SDL_WINDOWPOS_CENTERED), options.width,
+                                           options.height, flags);
   if (!sdlWindow) {
     LogInfo("No window: {}", SDL_GetError());
     return nullptr;
@@ -47,6 +49,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   Graphics::ContextCreated();
   LogInfo("OpenGL {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+  window->windowed_ = {options.x.value_or(0), options.y.value_or(0), options.width, options.height};
+  if (!options.fullscreen) window->windowed_ = window->WindowedRect();
   main_ = window.get();
   return window;
 }
@@ -85,6 +89,40 @@ float Window::PixelScaleY() const {
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+WindowRect Window::WindowedRect() const {
+  if (fullscreen()) return windowed_;
+  WindowRect r;
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  return r;
+}
+
+void Window::ToggleFullscreen() {
+  const bool on = !fullscreen();
+  if (on) windowed_ = WindowedRect();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    LogInfo("Fullscreen could not be switched: {}", SDL_GetError());
+    return;
+  }
+  if (!on) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  LogInfo("Fullscreen {}", on ? "on" : "off");
+}
+
+std::vector<WindowRect> Window::UsableDisplays() {
+  std::vector<WindowRect> displays;
+  if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
 
 void SetKeepAwake(bool keepAwake) {
   if (keepAwake)

@@ -2,7 +2,11 @@
 // The game window with its OpenGL 3.3 core context. Under SDL's "offscreen" video driver the same
 // window gives a real context through EGL with no display, which is how tests and screenshots draw.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/render/window_placement.hpp"
 
 struct SDL_Window;
 
@@ -18,6 +22,9 @@ struct WindowOptions {
   // Draw without a display (SDL's offscreen driver, EGL) unless SDL_VIDEODRIVER names a driver.
   // Only the first window of a run chooses the driver.
   bool offscreen = false;
+  // Top-left corner in screen points; centred when not given.
+  std::optional<int> x, y;
+  bool fullscreen = false;
 };
 
 class Window {
@@ -36,6 +43,15 @@ class Window {
   float PixelScaleY() const;
   void Present();
   void SetTitle(const std::string& title);
+
+  // Desktop fullscreen on and off (F11). The windowed place is kept while fullscreen.
+  void ToggleFullscreen();
+  bool fullscreen() const;
+  // Where the window stands when not fullscreen, in screen points.
+  WindowRect WindowedRect() const;
+  // The usable area of every display (without task bars), the primary first; needs video, which
+  // it starts. Empty when there is none.
+  static std::vector<WindowRect> UsableDisplays();
   SDL_Window* sdl() const { return window_; }
 
   // The window the game draws to, if one is open.
@@ -45,6 +61,7 @@ class Window {
   Window() = default;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  WindowRect windowed_;  // the place before going fullscreen
   static inline Window* main_ = nullptr;
 };
 

@@ -1,0 +1,43 @@
+// The desktop game under a real X server (Xvfb) driven by xdotool, as a new player meets it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/program_run.hpp"
+#include "support/temp_folder.hpp"
+
+namespace apsis {
+namespace {
+
+bool Installed(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+TEST(DesktopSession, FirstStartFitsTheScreenSwitchesToEnglishReachesBuildAndRemembersTheWindow) {
+  if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("xauth"))
+    GTEST_SKIP() << "needs xvfb, xauth and xdotool (scripts/setup installs them)";
+  testing::TempFolder user("desktop");
+  const std::string script = std::string(APSIS_SOURCE_DIR) + "/tests/app/desktop_session.sh";
+  const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' " + Quoted(script) + " " +
+                              Quoted(testing::ProgramPath()) + " " + Quoted(user.path().string()) + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  ::pclose(pipe);
+  // 9:16 at 90 % of the screen's height, centred: the whole window on the 1280 x 800 screen.
+  EXPECT_NE(out.find("first 437 40 405 720\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("language en\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("build reached\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("fullscreen toggled\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("second 100 0 450 800\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("exit 1"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace apsis
