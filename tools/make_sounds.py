@@ -6,7 +6,7 @@ second run writes the same files. Needs oggenc (Debian package vorbis-tools).
 
     tools/make_sounds.py [--data DIR]      (default: data/ beside this folder)
 
-Music goes to data/Music/<Name>.ogg, the click to data/Sounds/Click.ogg.
+Music goes to data/Sounds/Music/<Name>.ogg, the click to data/Sounds/Click.ogg.
 """
 import argparse
 import array
@@ -127,7 +127,7 @@ def main():
     args = ap.parse_args()
     write_ogg(click(), os.path.join(args.data, "Sounds", "Click.ogg"), serial=1, quality=5)
     for i, (name, seed, root, chords, bar, bars, rate, density) in enumerate(PIECES):
-        write_ogg(piece(seed, root, chords, bar, bars, rate, density), os.path.join(args.data, "Music", name + ".ogg"),
+        write_ogg(piece(seed, root, chords, bar, bars, rate, density), os.path.join(args.data, "Sounds", "Music", name + ".ogg"),
                   serial=100 + i)
         print(name)
 

@@ -59,7 +59,7 @@ void Soundtrack::SelectRandomSoundtrack() {
   if (pool.empty()) return;
   index = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random_)];
   SoundtrackPiece& piece = soundtracks[index];
-  if (!piece.clip) piece.clip = engine::AudioClip::Load(piece.soundtracks, "Music");
+  if (!piece.clip) piece.clip = engine::AudioClip::Load("Music/" + piece.soundtracks);
   if (audioSource) {
     audioSource->SetPitch(piece.pitch);
     audioSource->SetClip(piece.clip);

@@ -21,7 +21,7 @@ class Planet;
 class Soundtrack : public engine::Behaviour {
  public:
   struct SoundtrackPiece {
-    std::string soundtracks;  // clip name under data/Music
+    std::string soundtracks;  // clip name under data/Sounds/Music
     std::shared_ptr<engine::AudioClip> clip;  // read from soundtracks when the piece first plays
     float pitch = 1;
     float volume = 0.25f;  // what the piece fades up to

@@ -12,7 +12,7 @@
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
-#include "core/scenes.hpp"
+#include "app/scenes.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
@@ -49,7 +49,7 @@ class MainMenuTest : public testing::UserDirTest {
     engine::Screen::SetSize(750, 1334);
     eng.AddSystem<engine::InputSystem>();
     eng.AddSystem<engine::RenderSystem>(nullptr);
-    RegisterScenes(eng);
+    app::RegisterScenes(eng);
     Open();
   }
   void TearDown() override {
