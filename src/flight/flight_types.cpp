@@ -65,6 +65,7 @@ void RegisterFlightTypes(engine::Registry& registry) {
       .Op("TargetTime", &MoveModule::TargetTime);
 
   registry.Register<ControlModule>("ControlModule");
+  InstallPartDescriber();
 }
 
 }  // namespace apsis

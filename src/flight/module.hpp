@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/json_fields.hpp"
 #include "flight/value_holders.hpp"
 
 namespace apsis {
@@ -51,5 +52,7 @@ class Module : public engine::Behaviour {
   // values do not parse.
   static bool ParseFloat(const std::string& text, float& out);
 };
+
+const engine::JsonFields<Module::Save>& JsonFieldsOf(const Module::Save*);
 
 }  // namespace apsis

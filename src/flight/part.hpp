@@ -13,6 +13,7 @@
 
 #include "engine/component.hpp"
 #include "engine/handle.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/physics/collision.hpp"
 #include "engine/registry.hpp"
 #include "flight/module.hpp"
@@ -175,7 +176,13 @@ class Part : public engine::Component, public engine::CollisionListener {
   bool destroyed_ = false;
 };
 
-// Registers Part, PartChildCollider and the module types of this folder.
+// The stored forms of the save records (members in the order above).
+const engine::JsonFields<Part::Save>& JsonFieldsOf(const Part::Save*);
+const engine::JsonFields<Part::Joint::Save>& JsonFieldsOf(const Part::Joint::Save*);
+
+// Registers Part, PartChildCollider and the module types of this folder, and installs the part
+// description that asks the template's modules for their lines (InstallPartDescriber).
 void RegisterFlightTypes(engine::Registry& registry);
+void InstallPartDescriber();
 
 }  // namespace apsis

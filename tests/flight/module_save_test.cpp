@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/json.hpp"
+#include "engine/json_fields.hpp"
 #include "engine/registry.hpp"
 #include "flight/module.hpp"
 #include "flight_fixture.hpp"
@@ -74,6 +76,42 @@ TEST_F(ModuleSave, RoundTripIsBitExactInAnyLocale) {
   ASSERT_EQ(partSave.moduleSaves.size(), 1u);
   EXPECT_EQ(partSave.moduleSaves[0].moduleName, "SavingModule");
   EXPECT_EQ(partSave.partName, "Box");
+}
+
+TEST_F(ModuleSave, PartAndJointRecordsWriteAndReadBackEqual) {
+  CommaLocale locale;
+  SavingModule* m = Make();
+  m->amount.SetFloatValue(1.0f / 3);
+  m->part->orientation = Orientation(-1, 1, -90);
+  m->part->skinId = 2;
+  m->part->interactionKeys = {"bottom", "game", "x"};
+  const Part::Save save(*m->part, {});
+  const std::string text = engine::DumpJson(engine::WriteJsonValue(save), false);
+  EXPECT_NE(text.find(R"("valuesList":["0.33333334","1","2","True"])"), std::string::npos) << text;
+  engine::JsonRead report;
+  auto back = engine::ReadJsonRecord<Part::Save>(text, report);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(engine::DumpJson(engine::WriteJsonValue(*back), false), text);
+  EXPECT_EQ(back->orientation, save.orientation);
+  ASSERT_EQ(back->moduleSaves.size(), 1u);
+  SavingModule* restored = Make();
+  restored->Load(back->moduleSaves[0]);
+  EXPECT_EQ(restored->amount.floatValue(), 1.0f / 3);
+
+  Part::Joint::Save joint;
+  joint.fromPartId = 0;
+  joint.toPartId = 3;
+  joint.anchor = {0.5f, -2.25f};
+  joint.fromSurfaceIndex = -1;  // saves may hold any index; the joint checks it when it is made
+  joint.toSurfaceIndex = 2;
+  joint.fuelFlow = true;
+  const std::string jointText = engine::DumpJson(engine::WriteJsonValue(joint), false);
+  EXPECT_EQ(jointText,
+            R"({"fromPartId":0,"toPartId":3,"anchor":{"x":0.5,"y":-2.25},"fromSurfaceIndex":-1,"toSurfaceIndex":2,"fuelFlow":true})");
+  auto jointBack = engine::ReadJsonRecord<Part::Joint::Save>(jointText, report);
+  ASSERT_TRUE(jointBack);
+  EXPECT_EQ(jointBack->fromSurfaceIndex, -1);
+  EXPECT_EQ(jointBack->anchor, joint.anchor);
 }
 
 TEST_F(ModuleSave, BadEntriesKeepTheDefaults) {
