@@ -73,37 +73,51 @@ bool ExpectObject(const Json& j, JsonRead& report, const std::string& place);
 // Reads j[key] into out when present and of a fitting kind, by the same rules as the field tables;
 // otherwise out keeps its value. For one-off members: records are read through a field table.
 template <typename T>
-bool ReadJson(const Json& j, const char* key, T& out) {
-  static_assert(!std::is_enum_v<T>, "enumerations are read by a field table's Enum, which knows their range");
-  if (!j.is_object()) return false;
-  auto it = j.find(key);
-  if (it == j.end()) return false;
-  const Json& v = *it;
-  JsonRead ignored;
+constexpr bool kJsonScalar = std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
+
+// One bool, number or text by the stored records' rules; false, with out untouched and a problem
+// added, when j does not fit.
+template <typename T>
+  requires kJsonScalar<T>
+bool ReadJsonScalar(const Json& j, T& out, JsonRead& report, const std::string& place) {
   if constexpr (std::is_same_v<T, bool>) {
-    return json_detail::ReadBool(v, out, ignored, key);
+    return json_detail::ReadBool(j, out, report, place);
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
     long long n = 0;
-    if (!json_detail::ReadWhole(v, std::numeric_limits<T>::min(),
-                                static_cast<unsigned long long>(std::numeric_limits<T>::max()), n, ignored, key))
+    if (!json_detail::ReadWhole(j, std::numeric_limits<T>::min(),
+                                static_cast<unsigned long long>(std::numeric_limits<T>::max()), n, report, place))
       return false;
     out = static_cast<T>(n);
     return true;
   } else if constexpr (std::is_integral_v<T>) {
     unsigned long long n = 0;
-    if (!json_detail::ReadUnsigned(v, std::numeric_limits<T>::max(), n, ignored, key)) return false;
+    if (!json_detail::ReadUnsigned(j, std::numeric_limits<T>::max(), n, report, place)) return false;
     out = static_cast<T>(n);
     return true;
   } else if constexpr (std::is_floating_point_v<T>) {
     double d = 0;
-    if (!json_detail::ReadReal(v, static_cast<double>(std::numeric_limits<T>::max()), d, ignored, key)) return false;
+    if (!json_detail::ReadReal(j, static_cast<double>(std::numeric_limits<T>::max()), d, report, place)) return false;
     out = static_cast<T>(d);
     return true;
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return json_detail::ReadText(v, out, ignored, key);
+  } else {
+    return json_detail::ReadText(j, out, report, place);
+  }
+}
+
+// Reads j[key] into out when present and of a fitting kind, by the same rules as the field tables;
+// otherwise out keeps its value. For one-off members: records are read through a field table.
+template <typename T>
+bool ReadJson(const Json& j, const char* key, T& out) {
+  static_assert(!std::is_enum_v<T>, "enumerations are read by a field table's Enum, which knows their range");
+  if (!j.is_object()) return false;
+  auto it = j.find(key);
+  if (it == j.end()) return false;
+  if constexpr (kJsonScalar<T>) {
+    JsonRead ignored;
+    return ReadJsonScalar(*it, out, ignored, key);
   } else {
     try {
-      out = v.get<T>();
+      out = it->get<T>();
       return true;
     } catch (const nlohmann::json::exception&) {
       return false;

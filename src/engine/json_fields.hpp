@@ -170,27 +170,8 @@ class JsonFields {
 
 template <typename V>
 bool ReadJsonValue(const Json& j, V& out, JsonRead& report, const std::string& place) {
-  if constexpr (std::is_same_v<V, bool>) {
-    return json_detail::ReadBool(j, out, report, place);
-  } else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) {
-    long long v = 0;
-    if (!json_detail::ReadWhole(j, std::numeric_limits<V>::min(),
-                                static_cast<unsigned long long>(std::numeric_limits<V>::max()), v, report, place))
-      return false;
-    out = static_cast<V>(v);
-    return true;
-  } else if constexpr (std::is_integral_v<V>) {
-    unsigned long long v = 0;
-    if (!json_detail::ReadUnsigned(j, std::numeric_limits<V>::max(), v, report, place)) return false;
-    out = static_cast<V>(v);
-    return true;
-  } else if constexpr (std::is_floating_point_v<V>) {
-    double v = 0;
-    if (!json_detail::ReadReal(j, static_cast<double>(std::numeric_limits<V>::max()), v, report, place)) return false;
-    out = static_cast<V>(v);
-    return true;
-  } else if constexpr (std::is_same_v<V, std::string>) {
-    return json_detail::ReadText(j, out, report, place);
+  if constexpr (kJsonScalar<V>) {
+    return ReadJsonScalar(j, out, report, place);
   } else if constexpr (IsStdOptional<V>::value) {
     if (j.is_null()) {
       out.reset();

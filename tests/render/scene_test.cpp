@@ -1,6 +1,8 @@
 // Drawables as components on nodes, seen through cameras and loaded from templates.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/engine.hpp"
 #include "engine/layers.hpp"
 #include "engine/node.hpp"
@@ -159,6 +161,26 @@ TEST_F(SceneRenderTest, TemplateFieldsReachTheComponents) {
   for (int y = 45; y < 75; ++y)
     for (int x = 40; x < 160; ++x) cyan += image.At(x, y)[1] > 200 && image.At(x, y)[0] < 60;
   EXPECT_GT(cyan, 50) << "the label";
+}
+
+// A culling mask is a 32-bit pattern: -1 and 0xFFFFFFFF both mean every layer; wider numbers keep
+// the default instead of wrapping to some other set of layers.
+TEST(CameraFields, CullingMaskTakesThirtyTwoBitPatternsOnly) {
+  RegisterRenderTypes(Registry::Get());
+  Engine engine;
+  const struct {
+    const char* value;
+    unsigned mask;
+  } cases[] = {{"5", 5u}, {"-1", ~0u}, {"4294967295", ~0u}, {"4294967301", ~0u}, {"-2147483649", ~0u}, {"2.5", ~0u}};
+  for (const auto& c : cases) {
+    auto t = Template::Parse(std::string(R"({"name": "Cam", "components": [{"type": "Camera", "fields": {"cullingMask": )") +
+                                 c.value + "}}]}",
+                             "camera");
+    ASSERT_TRUE(t);
+    Node* n = t->Instantiate();
+    EXPECT_EQ(n->GetComponent<Camera>()->cullingMask, c.mask) << c.value;
+    engine.DestroyImmediate(n);
+  }
 }
 
 TEST_F(SceneRenderTest, PostProcessingCameraAndOffscreenCameraRender) {

@@ -119,7 +119,13 @@ void RegisterRenderTypes(Registry& registry) {
       .Field("farClip", &Camera::farClip)
       .Field("cullingMask", FieldKind::Int,
              [](Camera& c, const Json& j, const RefResolver*) {
-               if (j.is_number_integer()) c.cullingMask = static_cast<unsigned>(j.get<long long>());
+               // A bit pattern: -1 (all layers) and 0xFFFFFFFF are the same mask; wider values do not fit.
+               long long mask = 0;
+               if (!field_io::Read(j, mask)) return;
+               if (mask < INT32_MIN || mask > static_cast<long long>(UINT32_MAX))
+                 LogInfo("Template field value {}: is out of range for a layer mask; the default stays", mask);
+               else
+                 c.cullingMask = static_cast<uint32_t>(mask);
              })
       .Field("cullingLayers", FieldKind::List,
              [](Camera& c, const Json& j, const RefResolver*) {
