@@ -147,6 +147,7 @@ void AssetLoader::LoadPlanets() {
   planets.clear();
   bodyFiles_.clear();
   LoadPlanetsFromFile();
+  RefuseNonFiniteOrbits();
   for (Planet* planet : planets) planet->SetupInteractions(*this);
   BreakParentCycles();
   for (Planet* planet : planets) {
@@ -203,6 +204,7 @@ bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view tex
   }
   report.Log("Planet " + planetName);
   if (auto problems = UnusableDefinition(data); !problems.empty()) return fail(problems.front().Text());
+  if (auto problems = NonFiniteValues(data, heightmaps); !problems.empty()) return fail(problems.front().Text());
   if (planets.Contains(planetName)) return fail("a body of this name is already loaded");
   const std::string source = fileName.empty() ? planetName : fileName;
   // A copy of a body's file (Luma.txt saved again as "Luma copy.txt") claims the same body.
@@ -219,6 +221,22 @@ bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view tex
     engine::LogInfo("Planet {}: {}", planetName, e.Text());
   planets.Add(planetName, std::move(planet));
   return true;
+}
+
+// An orbit whose period, speed or sphere of influence is no finite number would put the body and
+// everything around it at NaN: such a body is dropped, and its satellites keep no parent.
+void AssetLoader::RefuseNonFiniteOrbits() {
+  std::vector<std::string> refused;
+  for (size_t i = 0; i < planets.size(); ++i) {
+    const Planet* body = planets.Find(planets.KeyAt(i));
+    const Planet* parent = body->HasOrbitData() ? planets.Find(body->data.ORBIT_DATA.parent) : nullptr;
+    if (!parent) continue;
+    if (auto problems = NonFiniteOrbit(body->data, parent->data); !problems.empty()) {
+      ReportPlanetFile(planets.KeyAt(i), problems.front().Text());
+      refused.push_back(planets.KeyAt(i));
+    }
+  }
+  for (const std::string& key : refused) planets.Remove(key);
 }
 
 // A parent chain that loops (A orbits B, B orbits A) would make every walk up the tree endless:

@@ -88,6 +88,7 @@ class AssetLoader {
   void LoadPlanetsFromFile();
   void LoadPlanetFiles(const std::vector<std::filesystem::path>& files, bool playerFolder);
   void ReportPlanetFile(const std::string& planetName, const std::string& why);
+  void RefuseNonFiniteOrbits();
   void BreakParentCycles();
 };
 

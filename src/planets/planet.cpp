@@ -20,12 +20,21 @@ Planet::Planet(Basics basics) {
 void Planet::SetupData(PlanetData definition, AssetLoader& loader) {
   data = std::move(definition);
   heightmaps = &loader.heightmaps;
-  mass = Gravity() * Radius() * Radius();
+  mass = MassOf(data);
   if (data.hasTerrain) {
     terrainMaterial = CreateTerrainMaterial(loader);
     maxTerrainHeight = data.TERRAIN_DATA.GetMaxTerrainHeight(loader.heightmaps) + 100;
   }
   if (data.hasAtmosphere) atmosphereMaterial = CreateAtmosphereMaterial(loader);
+}
+
+Planet::Orbit Planet::OrbitAround(double orbitHeight, double mass, double parentMass, double multiplierSOI) {
+  Orbit o;
+  o.period = 2 * std::numbers::pi * std::sqrt(std::pow(orbitHeight, 3) / parentMass);
+  o.meanMotion = -2 * std::numbers::pi / o.period;
+  o.orbitalVelocity = o.meanMotion * orbitHeight;
+  o.SOI = orbitHeight * std::pow(mass / parentMass, 0.4) * multiplierSOI;
+  return o;
 }
 
 void Planet::SetupInteractions(const AssetLoader& loader) {
@@ -36,10 +45,10 @@ void Planet::SetupInteractions(const AssetLoader& loader) {
   if (HasOrbitData()) {
     if (Planet* parent = loader.planets.Find(data.ORBIT_DATA.parent)) {
       parentBody = parent;
-      double period = 2 * std::numbers::pi * std::sqrt(std::pow(OrbitHeight(), 3) / parent->mass);
-      meanMotion = -2 * std::numbers::pi / period;
-      orbitalVelocity = meanMotion * OrbitHeight();
-      SOI = OrbitHeight() * std::pow(mass / parent->mass, 0.4) * data.ORBIT_DATA.multiplierSOI;
+      const Orbit orbit = OrbitAround(OrbitHeight(), mass, parent->mass, data.ORBIT_DATA.multiplierSOI);
+      meanMotion = orbit.meanMotion;
+      orbitalVelocity = orbit.orbitalVelocity;
+      SOI = orbit.SOI;
     }
   }
   satellites = GetSatellites(loader);

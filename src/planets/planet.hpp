@@ -54,6 +54,13 @@ class Planet final : public OrbitBody {
   std::size_t SatelliteCount() const override { return satellites.size(); }
   OrbitBody* Satellite(std::size_t index) const override { return satellites[index]; }
 
+  // What a circular orbit of orbitHeight around a parent of parentMass gives, for a body of mass.
+  struct Orbit {
+    double period, meanMotion, orbitalVelocity, SOI;
+  };
+  static Orbit OrbitAround(double orbitHeight, double mass, double parentMass, double multiplierSOI);
+  static double MassOf(const PlanetData& data) { return data.BASE_DATA.gravity * data.BASE_DATA.radius * data.BASE_DATA.radius; }
+
   // Attaches the definition: mass, the materials and, with terrain, the highest point.
   void SetupData(PlanetData definition, AssetLoader& loader);
   // Links the parent (found by the loader key in `parent`) and the satellites, and derives the

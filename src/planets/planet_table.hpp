@@ -27,6 +27,19 @@ class PlanetTable {
     return it == index_.end() ? nullptr : it->second;
   }
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+  // Drops the body of key (nothing when there is none); the others keep their order.
+  void Remove(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    const Planet* planet = it->second;
+    index_.erase(it);
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (order_[i].get() == planet) {
+        order_.erase(order_.begin() + long(i));
+        keys_.erase(keys_.begin() + long(i));
+        break;
+      }
+  }
   const std::string& KeyAt(size_t i) const { return keys_[i]; }
   size_t size() const { return order_.size(); }
   bool empty() const { return order_.empty(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -23,10 +24,9 @@ const std::set<std::string, std::less<>> kSections{"BASE_DATA",   "ATMOSPHERE_DA
                                                    "TERRAIN_DATA", "ORBIT_DATA",      "POST_PROCESSING"};
 
 std::string Number(double v) {
-  std::string s = std::to_string(v);
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.ends_with('.')) s.pop_back();
-  return s;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
 }
 
 // Marker names as written: the pieces at odd positions of the text split at every circle.
@@ -137,6 +137,7 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
   std::map<std::string, std::string> parents;
   std::map<std::string, std::string> fileOf;
   std::map<std::string, std::string> claimedBy;  // body name -> the first file defining it
+  std::map<std::string, PlanetData> definitions;
   for (const fs::path& file : files) {
     std::string key = file.stem().string();
     std::string why;
@@ -150,6 +151,7 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
         PlanetData d = PlanetData::FromJson(*text);
         if (d.hasOrbitData) parents[key] = d.ORBIT_DATA.parent;
         fileOf[key] = file.string();
+        definitions.emplace(key, d);
         if (auto [claim, first] = claimedBy.emplace(d.BASE_DATA.name, file.filename().string()); !first)
           problems.push_back({"", "BASE_DATA", "the body \"" + d.BASE_DATA.name + "\" is also defined by " +
                                                    claim->second + "; the game loads only the older file"});
@@ -162,6 +164,13 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
       ++count;
     }
   }
+  for (const auto& [key, parent] : parents)
+    if (auto p = definitions.find(parent); p != definitions.end())
+      for (auto& problem : NonFiniteOrbit(definitions.at(key), p->second)) {
+        problem.file = fileOf[key];
+        report(problem.Text());
+        ++count;
+      }
   for (const auto& [key, parent] : parents) {
     std::set<std::string> seen{key};
     for (auto it = parents.find(parent); it != parents.end(); it = parents.find(it->second)) {
@@ -192,6 +201,41 @@ std::vector<PlanetProblem> UnusableDefinition(const PlanetData& d) {
   if (!(b.gravity > 0)) out.push_back({"", "BASE_DATA", "gravity must be above 0 (is " + Number(b.gravity) + ")"});
   if (d.hasOrbitData && !(d.ORBIT_DATA.orbitHeight > 0))
     out.push_back({"", "ORBIT_DATA", "orbitHeight must be above 0 (is " + Number(d.ORBIT_DATA.orbitHeight) + ")"});
+  return out;
+}
+
+std::vector<PlanetProblem> NonFiniteValues(const PlanetData& d, const HeightMaps& heightmaps) {
+  std::vector<PlanetProblem> out;
+  if (const double mu = Planet::MassOf(d); !std::isfinite(mu))
+    out.push_back({"", "BASE_DATA", "gravity x radius^2 (the gravitational parameter) is not finite (" + Number(mu) + ")"});
+  if (d.hasTerrain) {
+    // The same samples the highest point is taken from.
+    const auto heights = ShapeScript::GetTerrainSamples(0, 0.001, 1000, d.TERRAIN_DATA.terrainFromula, heightmaps);
+    for (size_t i = 0; i < heights.size(); ++i)
+      if (!std::isfinite(heights[i])) {
+        out.push_back({"", "TERRAIN_DATA", "terrainFromula gives a height that is not finite (" + Number(heights[i]) +
+                                               " at " + Number(double(i) * 0.001) + " of the circumference)"});
+        break;
+      }
+  }
+  return out;
+}
+
+std::vector<PlanetProblem> NonFiniteOrbit(const PlanetData& body, const PlanetData& parent) {
+  std::vector<PlanetProblem> out;
+  if (!body.hasOrbitData) return out;
+  const auto orbit = Planet::OrbitAround(body.ORBIT_DATA.orbitHeight, Planet::MassOf(body), Planet::MassOf(parent),
+                                         body.ORBIT_DATA.multiplierSOI);
+  const std::pair<const char*, double> values[] = {{"period", orbit.period},
+                                                   {"mean motion", orbit.meanMotion},
+                                                   {"orbital velocity", orbit.orbitalVelocity},
+                                                   {"sphere of influence", orbit.SOI}};
+  for (const auto& [name, value] : values)
+    if (!std::isfinite(value)) {
+      out.push_back({"", "ORBIT_DATA", "the orbit around " + body.ORBIT_DATA.parent + " gives a " + name +
+                                           " that is not finite (" + Number(value) + ")"});
+      break;
+    }
   return out;
 }
 
@@ -245,6 +289,7 @@ std::vector<PlanetProblem> ValidatePlanetText(const std::string& key, std::strin
   }
   if (!hasBase) return out;
   for (auto& p : UnusableDefinition(d)) out.push_back(std::move(p));
+  for (auto& p : NonFiniteValues(d, heightmaps)) out.push_back(std::move(p));
   CheckValues(d, out);
   if (!d.BASE_DATA.name.empty() && d.BASE_DATA.name != key)
     out.push_back({"", "BASE_DATA", "name \"" + d.BASE_DATA.name + "\" differs from the file name \"" + key + "\""});

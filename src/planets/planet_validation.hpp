@@ -24,6 +24,13 @@ struct PlanetProblem {
 // gravity, an orbit of no height): such a definition is not loaded.
 std::vector<PlanetProblem> UnusableDefinition(const PlanetData& data);
 
+// Values derived from the definition that are not finite numbers: the gravitational parameter
+// (gravity x radius^2) and, with terrain, the terrain heights. Such a body is not loaded.
+std::vector<PlanetProblem> NonFiniteValues(const PlanetData& data, const HeightMaps& heightmaps);
+// The same for the orbit around the parent: period, mean motion, orbital velocity and sphere of
+// influence.
+std::vector<PlanetProblem> NonFiniteOrbit(const PlanetData& body, const PlanetData& parent);
+
 // Statements of the height and texture scripts that would be skipped.
 std::vector<PlanetProblem> TerrainScriptErrors(const PlanetData& data, const HeightMaps& heightmaps);
 

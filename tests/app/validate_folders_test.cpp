@@ -59,6 +59,10 @@ TEST_F(ValidateFolders, EachBrokenFileIsReportedOnceWithItsReason) {
       {"Crowded.bp", "", "parts: 10001 parts; a design holds at most 10000"},
       {"Orphan.txt", Body("Orphan", "Atlantis"), "ORBIT_DATA: unknown parent \"Atlantis\""},
       {"Twin.txt", Body("Orphan"), "the body \"Orphan\" is also defined by Orphan.txt"},
+      {"Giant.txt", std::string(kMarker) + "BASE_DATA" + kMarker + R"({"name": "Giant", "radius": 1e308, "gravity": 1e308})",
+       "BASE_DATA: gravity x radius^2 (the gravitational parameter) is not finite (inf)"},
+      {"Far.txt", Body("Far") + kMarker + "ORBIT_DATA" + kMarker + R"({"parent": "Orphan", "orbitHeight": 1e300})",
+       "ORBIT_DATA: the orbit around Orphan gives a period that is not finite (inf)"},
   };
   for (Case& c : cases) {
     if (std::string(c.file) == "Crowded.bp") {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "planet_test_support.hpp"
 
@@ -152,6 +153,28 @@ TEST_F(Loader, TwoFilesClaimingOneBodyAreReported) {
   EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
   EXPECT_EQ(loader.planets.Find("Home")->Radius(), 1000);
   EXPECT_TRUE(Logged("加载 Planet 文件时出错: Home copy (it defines the body \"Home\", which Home.txt already defines)"));
+}
+
+TEST_F(Loader, BodiesWhoseDerivedValuesAreNotFiniteAreRefused) {
+  Write(Player("Sun"), BodyText("Sun", 1e6, 100));
+  Write(Player("Home"), BodyText("Home", 1000, 10, "Sun", 1e8));
+  Write(Player("Giant"), BodyText("Giant", 1e200, 1, "Sun", 1e9));       // mu = 1e400
+  Write(Player("Pebble"), BodyText("Pebble", 10, 1, "Giant", 1e5));      // its parent goes
+  Write(Player("Far"), BodyText("Far", 10, 1, "Sun", 1e300));            // orbitHeight^3 overflows
+  Write(Player("Spiky"), BodyText("Spiky", 10, 1) + "\xE2\x97\x8F" "TERRAIN_DATA" "\xE2\x97\x8F"
+                              "{\"terrainFromula\": [\"OUTPUT = Add(3e38)\", \"OUTPUT = Multiply(10)\"]}");
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home", "Pebble"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Giant (BASE_DATA: gravity x radius^2 (the gravitational parameter) is not finite (inf))"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Far (ORBIT_DATA: the orbit around Sun gives a period that is not finite (inf))"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Spiky (TERRAIN_DATA: terrainFromula gives a height that is not finite (inf"));
+  EXPECT_THAT(loader.brokenPlanetFiles, UnorderedElementsAre("Far", "Giant", "Spiky"));
+  for (const Planet* p : loader.planets) {
+    const Double3 at = p->GetSolarSystemPosition(1e6);
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << p->Name();
+    EXPECT_TRUE(std::isfinite(p->meanMotion) && !std::isnan(p->SOI)) << p->Name();
+  }
 }
 
 TEST_F(Loader, BrokenStartBodyFallsBackToTheBuiltInSystem) {
