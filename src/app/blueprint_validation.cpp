@@ -12,16 +12,21 @@ fs::path BuiltInBlueprintsFolder() { return engine::files::DataDir() / "Blueprin
 
 bool IsBlueprintFile(const fs::path& file) { return file.extension() == ".bp"; }
 
-std::vector<std::string> CheckBlueprintText(std::string_view text, const std::string& label,
-                                            const std::function<bool(const std::string&)>& knownPart) {
+std::vector<std::string> CheckBlueprintText(std::string_view text, const std::string& label, const PartLookup& lookup) {
   std::string error;
   std::optional<Blueprint> blueprint = Blueprint::Parse(text, &error);
   if (!blueprint) return {label + ": " + error};
   std::vector<std::string> problems;
   for (size_t i = 0; i < blueprint->parts.size(); ++i) {
-    const std::string& name = blueprint->parts[i].partName;
-    if (!knownPart(name))
-      problems.push_back(label + ": parts[" + std::to_string(i) + "]: unknown part name \"" + name + "\"");
+    const PlacedPartSave& part = blueprint->parts[i];
+    const std::string place = label + ": parts[" + std::to_string(i) + "]";
+    const PartData* definition = lookup(part.partName);
+    if (!definition) {
+      problems.push_back(place + ": unknown part name \"" + part.partName + "\"");
+    } else if (const size_t skins = definition->skins.skins.size(); skins > 0 && size_t(part.skinId) >= skins) {
+      problems.push_back(place + ".skinId: " + part.partName + " has skins 0 to " + std::to_string(skins - 1) +
+                         ", not " + std::to_string(part.skinId));
+    }
   }
   return problems;
 }
@@ -39,7 +44,10 @@ std::vector<std::string> CheckBlueprintFiles(const std::vector<fs::path>& files)
     own.LoadParts();
     loader = &own;
   }
-  auto known = [loader](const std::string& name) { return loader->parts.contains(name); };
+  auto known = [loader](const std::string& name) -> const PartData* {
+    auto it = loader->parts.find(name);
+    return it == loader->parts.end() ? nullptr : it->second;
+  };
   std::vector<std::string> problems;
   for (const fs::path& file : checked) {
     std::string why;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parts/placed_part_save.hpp"
+
 namespace apsis::app {
 
 // The example designs shipped with the game.
@@ -13,10 +15,9 @@ std::filesystem::path BuiltInBlueprintsFolder();
 
 bool IsBlueprintFile(const std::filesystem::path& file);
 
-// Problems of one blueprint text: why it is not a blueprint, or each part whose name knownPart
-// does not accept. Lines read "<label>: <place>: <what>".
-std::vector<std::string> CheckBlueprintText(std::string_view text, const std::string& label,
-                                            const std::function<bool(const std::string&)>& knownPart);
+// Problems of one blueprint text: why it is not a blueprint, each part whose name the lookup does
+// not know, each skin its part does not have. Lines read "<label>: <place>: <what>".
+std::vector<std::string> CheckBlueprintText(std::string_view text, const std::string& label, const PartLookup& lookup);
 
 // The files against the shipped part set (and former part names); with none, the shipped designs.
 std::vector<std::string> CheckBlueprintFiles(const std::vector<std::filesystem::path>& files);

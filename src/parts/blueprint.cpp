@@ -1,5 +1,7 @@
 #include "parts/blueprint.hpp"
 
+#include <cmath>
+
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
 #include "save/object_file.hpp"
@@ -24,11 +26,15 @@ std::optional<ObjectFile> BlueprintFile(const std::string& name) {
 const engine::JsonFields<Blueprint>& JsonFieldsOf(const Blueprint*) {
   static const auto table = engine::JsonFields<Blueprint>()
                                 .Field("saveName", &Blueprint::saveName)
-                                .Field("cameraPosition", &Blueprint::cameraPosition)
+                                .Field("cameraPosition", &Blueprint::cameraPosition, {[](const Vector3& v) { return Blueprint::InReach(v); }, Blueprint::kOutOfReach})
                                 .Field("parts", &Blueprint::parts)
                                 .Field("rotation", &Blueprint::rotation);
   return table;
 }
+
+bool Blueprint::InReach(const Vector2& v) { return std::fabs(v.x) <= kMaxCoordinate && std::fabs(v.y) <= kMaxCoordinate; }
+
+bool Blueprint::InReach(const Vector3& v) { return InReach(Vector2{v.x, v.y}) && std::fabs(v.z) <= kMaxCoordinate; }
 
 engine::Json Blueprint::ToJson() const { return engine::WriteJsonValue(*this); }
 

@@ -18,6 +18,12 @@ struct Blueprint {
   static constexpr const char* kUnnamed = "Unnamed Blueprint";
   // More parts than a full build area holds: a design beyond it is refused when read.
   static constexpr size_t kMaxParts = 10000;
+  // Positions and the camera lie within this many units of the origin: far beyond any build area,
+  // near enough that moving a design (centring, launching) stays exact on the half-unit lattice.
+  static constexpr float kMaxCoordinate = 100000;
+  static constexpr const char* kOutOfReach = "is far outside the build area (beyond 100000 units)";
+  static bool InReach(const Vector2& v);
+  static bool InReach(const Vector3& v);
   // A blueprint file is read up to this size (a design of kMaxParts is about 2 MiB indented).
   static constexpr size_t kMaxFileBytes = size_t(8) << 20;
 

@@ -7,12 +7,22 @@
 namespace apsis {
 
 const engine::JsonFields<Orientation>& JsonFieldsOf(const Orientation*) {
-  static const auto table = engine::JsonFields<Orientation>()
-                                .Field("x", &Orientation::x)
-                                .Field("y", &Orientation::y)
-                                .Field("z", &Orientation::z)
-                                .AfterRead([](Orientation& o) { o = Orientation(o.x, o.y, o.z); });
+  // A flip scales the part, so only the mirror values pass; turns are quarter turns, kept as the
+  // four values turning produces, so no later turn can overflow.
+  const engine::JsonFields<Orientation>::Check<int> flip{[](int v) { return v == 1 || v == -1 || v == 0; },
+                                                        "is not a flip (1, or -1 when mirrored)"};
+  static const auto table =
+      engine::JsonFields<Orientation>()
+          .Field("x", &Orientation::x, flip)
+          .Field("y", &Orientation::y, flip)
+          .Field("z", &Orientation::z, {[](int v) { return v % 90 == 0; }, "is not a quarter turn (a multiple of 90)"})
+          .AfterRead([](Orientation& o) { o = Orientation(o.x, o.y, Orientation::QuarterTurn(o.z)); });
   return table;
+}
+
+int Orientation::QuarterTurn(int z) {
+  const int r = z % 360;
+  return r > 0 ? r - 360 : r;
 }
 
 namespace {

@@ -20,6 +20,9 @@ class Orientation {
   Orientation(int flipedX, int flipedY, int rotation)
       : x(flipedX == 0 ? 1 : flipedX), y(flipedY == 0 ? 1 : flipedY), z(rotation) {}
 
+  // A multiple of 90 as the one of 0, -90, -180, -270 that turns the same way (90 is -270).
+  static int QuarterTurn(int z);
+
   Orientation DeepCopy() const { return *this; }
   // z = (z - 90) remainder 360, keeping the dividend's sign: 0, -90, -180, -270, 0, ...
   void Rotate90();
@@ -31,7 +34,8 @@ class Orientation {
   bool operator==(const Orientation&) const = default;
 };
 
-// Stored as {"x","y","z"}; a zero flip reads as +1.
+// Stored as {"x","y","z"}: flips 1 or -1 (0 reads as 1), z a multiple of 90 (read as 0, -90, -180
+// or -270); anything else does not fit.
 const engine::JsonFields<Orientation>& JsonFieldsOf(const Orientation*);
 
 // (v.x * x, v.y * y) turned by z degrees counter-clockwise. Quarter turns are exact.

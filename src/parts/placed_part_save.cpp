@@ -2,6 +2,7 @@
 
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
+#include "parts/blueprint.hpp"
 
 namespace apsis {
 
@@ -21,7 +22,13 @@ std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSav
       engine::LogError("Could not get part by name: {}", save.partName);
       continue;
     }
-    parts.emplace_back(save.position, save.orientation, save.skinId, definition, std::vector<std::string>{});
+    // Turning to the next skin counts from a skin the part has: one past them shows the first.
+    int skin = save.skinId;
+    if (const size_t skins = definition->skins.skins.size(); skins > 0 && size_t(skin) >= skins) {
+      engine::LogInfo("Part {} has no skin {}; skin 0 is used", save.partName, skin);
+      skin = 0;
+    }
+    parts.emplace_back(save.position, save.orientation, skin, definition, std::vector<std::string>{});
   }
   return parts;
 }
@@ -29,9 +36,10 @@ std::vector<PlacedPart> PlacedPartSave::FromSave(const std::vector<PlacedPartSav
 const engine::JsonFields<PlacedPartSave>& JsonFieldsOf(const PlacedPartSave*) {
   static const auto table = engine::JsonFields<PlacedPartSave>()
                                 .Field("partName", &PlacedPartSave::partName)
-                                .Field("position", &PlacedPartSave::position)
+                                .Field("position", &PlacedPartSave::position,
+                                       {[](const Vector2& v) { return Blueprint::InReach(v); }, Blueprint::kOutOfReach})
                                 .Field("orientation", &PlacedPartSave::orientation)
-                                .Field("skinId", &PlacedPartSave::skinId);
+                                .Field("skinId", &PlacedPartSave::skinId, {[](int v) { return v >= 0; }, "is negative"});
   return table;
 }
 

@@ -19,7 +19,11 @@ using ::testing::StartsWith;
 using BlueprintValidation = testing::UserDirTest;
 
 TEST(BlueprintCheck, ReportsUnknownPartsAndTextsThatAreNoBlueprints) {
-  auto known = [](const std::string& name) { return name == "Capsule" || name == "Old Capsule"; };
+  PartData capsule;
+  capsule.skins.skins.resize(2);
+  auto known = [&](const std::string& name) -> const PartData* {
+    return name == "Capsule" || name == "Old Capsule" ? &capsule : nullptr;
+  };
   EXPECT_TRUE(CheckBlueprintText(R"({"parts": [{"partName": "Capsule"}, {"partName": "Old Capsule"}]})",
                                  "ok.bp", known)
                   .empty());
@@ -30,6 +34,10 @@ TEST(BlueprintCheck, ReportsUnknownPartsAndTextsThatAreNoBlueprints) {
               ElementsAre(StartsWith("cut.bp: not valid JSON")));
   EXPECT_THAT(CheckBlueprintText(R"({"parts": [{"skinId": "2"}]})", "typed.bp", known),
               ElementsAre("typed.bp: parts[0].skinId: is not a number"));
+  EXPECT_THAT(CheckBlueprintText(R"({"parts": [{"partName": "Capsule", "skinId": 1},
+                                                {"partName": "Capsule", "skinId": 2147483647}]})",
+                                 "skins.bp", known),
+              ElementsAre("skins.bp: parts[1].skinId: Capsule has skins 0 to 1, not 2147483647"));
 }
 
 TEST_F(BlueprintValidation, TheProgramNamesEachBadFileAndFails) {

@@ -106,6 +106,44 @@ TEST(BlueprintText, TextThatIsNotABlueprintIsRefusedWithTheReason) {
   EXPECT_THAT(log.errors[0], HasSubstr("Could not read blueprint the launch record: not valid JSON"));
 }
 
+// Values outside what the format means are refused with their place; the ones it gives another
+// spelling of (a zero flip, a turn beyond -270) read as the usual one.
+TEST(BlueprintText, ValuesOutsideTheFormatAreRefusedOrNormalised) {
+  auto part = [](const std::string& members) { return R"({"parts": [{"partName": "Capsule", )" + members + "}]}"; };
+  const struct {
+    std::string text;
+    const char* refusal;
+  } refused[] = {
+      {part(R"("orientation": {"x": 1, "y": 1, "z": 45})"), "parts[0].orientation.z: is not a quarter turn"},
+      {part(R"("orientation": {"x": 1, "y": 1, "z": -2147483648})"), "parts[0].orientation.z: is not a quarter turn"},
+      {part(R"("orientation": {"x": 2, "y": 1, "z": 0})"), "parts[0].orientation.x: is not a flip"},
+      {part(R"("orientation": {"x": 1, "y": -7, "z": 0})"), "parts[0].orientation.y: is not a flip"},
+      {part(R"("skinId": -1)"), "parts[0].skinId: is negative"},
+      {part(R"("skinId": 2147483648)"), "parts[0].skinId: is out of range"},
+      {part(R"("position": {"x": 3e38, "y": 0})"), "parts[0].position: is far outside the build area"},
+      {part(R"("position": {"x": 0, "y": -100000.5})"), "parts[0].position: is far outside the build area"},
+      {part(R"("position": {"x": 1e39, "y": 0})"), "parts[0].position.x: is out of range"},
+      {R"({"parts": [{"partName": "Capsule"}], "saveName": 1e999})", "not valid JSON"},
+      {R"({"cameraPosition": {"x": 0, "y": 0, "z": -1e6}})", "cameraPosition: is far outside the build area"},
+  };
+  for (const auto& c : refused) {
+    std::string error;
+    EXPECT_FALSE(Blueprint::Parse(c.text, &error)) << c.text;
+    EXPECT_THAT(error, ::testing::StartsWith(c.refusal)) << c.text;
+  }
+  const struct {
+    int x, y, z;
+    Orientation read;
+  } normalised[] = {{0, 0, 90, {1, 1, -270}}, {-1, 1, 360, {-1, 1, 0}}, {1, -1, -450, {1, -1, -90}},
+                    {1, 1, 180, {1, 1, -180}}, {1, 1, -270, {1, 1, -270}}, {1, 1, 2147483610, {1, 1, -270}}};
+  for (const auto& c : normalised) {
+    auto read = Blueprint::Parse(part(R"("orientation": {"x": )" + std::to_string(c.x) + R"(, "y": )" +
+                                      std::to_string(c.y) + R"(, "z": )" + std::to_string(c.z) + "}"));
+    ASSERT_TRUE(read) << c.z;
+    EXPECT_EQ(read->parts[0].orientation, c.read) << c.x << " " << c.y << " " << c.z;
+  }
+}
+
 TEST_F(BlueprintFiles, NamesAreCleanedNumberedAndDefaulted) {
   Blueprint design = TwoParts();
   struct Case {

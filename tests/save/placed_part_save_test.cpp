@@ -52,6 +52,26 @@ TEST(PlacedPartSaveTest, ADesignOfTwoPartsComesBackAsPlacedParts) {
   EXPECT_EQ(parts[1].orientation, Orientation(-1, 1, -90));
 }
 
+TEST(PlacedPartSaveTest, ASkinThePartDoesNotHaveBecomesItsFirstSoTurningSkinsCannotOverflow) {
+  Catalogue catalogue;
+  catalogue.defs["Capsule"].skins.skins.resize(2);
+  std::vector<PlacedPartSave> saves(3);
+  for (auto& s : saves) s.partName = "Capsule";
+  saves[0].skinId = 1;
+  saves[1].skinId = 2147483647;
+  saves[2].partName = "Engine";  // no skins at all: the stored index is kept as it is
+  saves[2].skinId = 5;
+  testing::LogCapture log;
+  std::vector<PlacedPart> parts = PlacedPartSave::FromSave(saves, catalogue.Lookup());
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].skinId, 1);
+  EXPECT_EQ(parts[1].skinId, 0);
+  EXPECT_THAT(log.infos, ::testing::Contains("Part Capsule has no skin 2147483647; skin 0 is used"));
+  parts[1].NextSkin();
+  EXPECT_EQ(parts[1].skinId, 1);
+  EXPECT_EQ(parts[2].skinId, 5);
+}
+
 TEST(PlacedPartSaveTest, UnknownPartNamesAreDroppedAndTheRestKeepsItsOrder) {
   Catalogue catalogue;
   std::optional<Blueprint> read = Blueprint::Parse(
