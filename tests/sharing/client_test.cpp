@@ -188,6 +188,24 @@ TEST_F(ClientTest, AuthenticationErrorRenewsCredentialsAndReconnects) {
   EXPECT_EQ(UpdateableObject::RegisteredCount(), 1u);
 }
 
+TEST_F(ClientTest, AServerThatRefusesEveryCredentialIsNotReconnectedToEndlessly) {
+  GameTracker::main->StartConnection(nullptr);
+  const std::string refused = ServerErrorPacket("CheckAuth", "AUTHENTICATION").ToSendable();
+  // The first connection and three reconnections are refused; then the tracker gives up.
+  for (int connection = 0; connection < 1 + GameTracker::kMaxAuthReconnectsPerMinute; ++connection) {
+    SCOPED_TRACE(connection);
+    server.CloseClient();
+    pieces.clear();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(Expect(ClientReadyPacket::StaticType()));
+    server.SendLine(refused);
+  }
+  ASSERT_TRUE(Frames([&] { return menu->messageText() == "Could not connect to server"; }));
+  server.CloseClient();
+  EXPECT_FALSE(server.Accept(300));
+  EXPECT_FALSE(GameTracker::main->client);
+}
+
 TEST_F(ClientTest, NoServerShowsCouldNotConnect) {
   uint16_t closedPort;
   {
