@@ -223,6 +223,7 @@ TEST_F(Connection, AFloodClosesTheConnectionAndTicksStayShort) {
       if (!server.SendLine(line)) break;
   });
   const int64_t longest = TickFor(1500);
+  RecordProperty("longest_pass_us", std::to_string(longest));
   stop = true;
   flood.join();
   EXPECT_FALSE(receiver->MyConnection()->open());
@@ -241,6 +242,7 @@ TEST_F(Connection, ASilentServerNeverHoldsTheLoopAndRequestsAreGivenUp) {
   bool answered = false;
   receiver->Request(std::make_shared<GenerateAuthPacket>(), [&](auto) { answered = true; });
   const int64_t longest = TickFor(600);
+  RecordProperty("longest_pass_us", std::to_string(longest));
   EXPECT_FALSE(answered);
   EXPECT_EQ(receiver->pendingRequests(), 0u);
   EXPECT_TRUE(LoggedSomething("request given up"));
