@@ -2,12 +2,15 @@
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <memory>
+#include <mutex>
+
 namespace apsis::engine {
 namespace {
-LogSink& Sink() {
-  static LogSink sink;
-  return sink;
-}
+// Lines come from worker threads too (the network, downloads): the sink is swapped and taken under
+// a lock, and called outside it.
+std::mutex g_sinkMutex;
+std::shared_ptr<const LogSink> g_sink;
 
 // Commands print their results on stdout, so every log line goes to stderr.
 spdlog::logger& Logger() {
@@ -16,11 +19,20 @@ spdlog::logger& Logger() {
 }
 }  // namespace
 
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+void SetLogSink(LogSink sink) {
+  auto next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+  std::lock_guard lock(g_sinkMutex);
+  g_sink = std::move(next);
+}
 
 void LogLine(LogLevel level, const std::string& line) {
-  if (auto& sink = Sink()) {
-    sink(level, line);
+  std::shared_ptr<const LogSink> sink;
+  {
+    std::lock_guard lock(g_sinkMutex);
+    sink = g_sink;
+  }
+  if (sink) {
+    (*sink)(level, line);
     return;
   }
   if (level == LogLevel::Error)

@@ -5,7 +5,6 @@
 #include "engine/log.hpp"
 #include "engine/net/tcp_line_client.hpp"
 #include "sharing/default_packet.hpp"
-#include "sharing/sc_receiver.hpp"
 #include "sharing/updateable_object.hpp"
 
 namespace apsis::sharing {
@@ -22,10 +21,9 @@ std::string EscapeSeparator(std::string text) {
   return text;
 }
 
-std::unique_ptr<PacketController> PacketController::Create(SCReceiver& client) {
-  engine::TcpLineClient* connection = client.MyConnection();
-  if (!connection || !connection->open()) return nullptr;
-  return std::make_unique<PacketController>(*connection, client.limits().packets);
+std::unique_ptr<PacketController> PacketController::Create(engine::TcpLineClient& connection, PacketLimits limits) {
+  if (!connection.open()) return nullptr;
+  return std::make_unique<PacketController>(connection, limits);
 }
 
 PacketController::PacketController(engine::TcpLineClient& target, PacketLimits limits)

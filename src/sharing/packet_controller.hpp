@@ -18,7 +18,6 @@ class TcpLineClient;
 namespace apsis::sharing {
 
 class DefaultPacket;
-class SCReceiver;
 
 constexpr std::string_view kPacketSeparator = "<JSON_SPLIT_INDICATOR>";
 constexpr std::string_view kSeparatorReplacement = "#CAST_NOT_SUPPORTED";
@@ -35,7 +34,7 @@ struct PacketLimits {
 class PacketController {
  public:
   // Null when the connection has no open stream.
-  static std::unique_ptr<PacketController> Create(SCReceiver& client);
+  static std::unique_ptr<PacketController> Create(engine::TcpLineClient& connection, PacketLimits limits);
   PacketController(engine::TcpLineClient& target, PacketLimits limits);
   ~PacketController();
 

@@ -46,17 +46,18 @@ SCReceiver::~SCReceiver() {
 void SCReceiver::Start() {
   if (client_) return;
   client_ = std::make_unique<engine::TcpLineClient>(
-      host_, port_, limits_.line, [this](bool connected) { OnConnect(connected); },
+      host_, port_, limits_.line, [this](engine::TcpLineClient& connection, bool connected) { OnConnect(connection, connected); },
       [this](std::string_view line) { return !controller_ || controller_->TakeLine(line); });
 }
 
-void SCReceiver::OnConnect(bool connected) {
+void SCReceiver::OnConnect(engine::TcpLineClient& connection, bool connected) {
   if (!connected) {
     InitialTimeoutEvent timeout;
     eventSystem.Invoke(timeout);
     return;
   }
-  controller_ = PacketController::Create(*this);
+  // The connection as handed over: client_ may not hold it yet on this thread.
+  controller_ = PacketController::Create(connection, limits_.packets);
   if (!controller_) return;
   Connected = true;
   SetActive(true);

@@ -66,7 +66,7 @@ class SCReceiver : public UpdateableObject, public std::enable_shared_from_this<
     int64_t deadlineMs;
     std::shared_ptr<EventListenerCollectable> listener;
   };
-  void OnConnect(bool connected);
+  void OnConnect(engine::TcpLineClient& connection, bool connected);
   void AnswerPing();
   void ExpireRequests();
 

@@ -94,11 +94,11 @@ void TcpLineClient::Run() {
   if (stop_) return;
   if (connected) {
     state_ = State::Open;
-    if (onConnect_) onConnect_(true);
+    if (onConnect_) onConnect_(*this, true);
     Pump();
   } else {
     state_ = State::Failed;
-    if (onConnect_) onConnect_(false);
+    if (onConnect_) onConnect_(*this, false);
   }
 }
 

@@ -33,8 +33,9 @@ class TcpLineClient {
   // Called on the I/O thread with each complete line (without its line feed); false closes the
   // connection.
   using LineHandler = std::function<bool(std::string_view line)>;
-  // Called once on the I/O thread: true when connected, false when connecting failed or timed out.
-  using ConnectHandler = std::function<void(bool connected)>;
+  // Called once on the I/O thread, with this client: true when connected, false when connecting
+  // failed or timed out. (The owner may still be storing the client when it runs.)
+  using ConnectHandler = std::function<void(TcpLineClient& self, bool connected)>;
 
   // Starts connecting at once. host is a numeric address or a name (resolved on the I/O thread).
   TcpLineClient(std::string host, uint16_t port, TcpLineLimits limits, ConnectHandler onConnect,
