@@ -46,7 +46,13 @@ def button(name, op, portrait, landscape, colour, label_id, label="", key=None, 
             {"type": "UIClick", "fields": {"onClick": [
                 {"target": {"$ref": "root"}, "component": "MainMenu", "operation": op}]}},
         ],
-        "children": [text(label_id, label, font, key=key)],
+        # The input controller lights the first child named "Glow" for a moment on each tap.
+        "children": [{"name": "Glow", "active": False, "components": [
+                         {"type": "UIRect", "fields": rect((0, 0), (0, 0), (0, 0), (0.5, 0.5), (1, 1))},
+                         {"type": "UIImage", "fields": {"texture": "UI/MenuButton", "drawMode": 1,
+                                                        "color": {"r": 1, "g": 1, "b": 1, "a": 0.28},
+                                                        "border": {"x": 22, "y": 22, "z": 22, "w": 22}}}]},
+                     text(label_id, label, font, key=key)],
     }
 
 

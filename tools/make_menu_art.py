@@ -88,7 +88,10 @@ def planet():
                 light = 0.3 + 0.35 * smooth(-500, 500, cx - x + 200)
                 c = tuple(v * light * (0.75 + 0.25 * smooth(0, 60, inside)) for v in c)
                 c = mix(c, glow, 0.35 * (1 - smooth(0, 40, inside)))
-                row.append(c + (max(0.8, smooth(-1, 1, inside)),))
+                # Colour and alpha run on into the glow without a step, so the limb stays smooth
+                # however far the picture is magnified.
+                c = mix(c, glow, 1 - smooth(0, 2.5, inside))
+                row.append(c + (0.8 + 0.2 * smooth(0, 3, inside),))
             else:
                 a = math.exp(inside / 34) * 0.8
                 row.append(glow + (a,))

@@ -172,6 +172,16 @@ TEST_F(MainMenuTest, EachToggleFlipsItsSettingAndLabelAtOnce) {
   EXPECT_EQ(engine::Audio::masterVolume(), 1);
 }
 
+TEST_F(MainMenuTest, ATapLightsTheButtonForAMoment) {
+  engine::Node* glow = FindIn(*Find("SoundToggle"), "Glow");
+  ASSERT_NE(glow, nullptr);
+  EXPECT_FALSE(glow->activeSelf());
+  Tap("SoundToggle");
+  EXPECT_TRUE(glow->activeSelf());
+  Run(0.25);
+  EXPECT_FALSE(glow->activeSelf());
+}
+
 TEST_F(MainMenuTest, LanguageToggleShowsEveryTextInEnglishWithinAFrame) {
   Tap("MusicToggle");
   Tap("LanguageToggle");
