@@ -5,6 +5,7 @@
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
 #include "flight/part.hpp"
+#include "flight/vessel.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
 
@@ -20,6 +21,7 @@ void RegisterComponentTypes() {
   RegisterCoreTypes(registry);
   engine::RegisterPhysicsTypes(registry);
   RegisterFlightTypes(registry);
+  RegisterVesselTypes(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

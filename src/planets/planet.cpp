@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/log.hpp"
 #include "planets/asset_loader.hpp"
 
 namespace apsis {
@@ -19,6 +20,11 @@ Planet::Planet(Basics basics) {
 
 void Planet::SetupData(PlanetData definition, AssetLoader& loader) {
   data = std::move(definition);
+  // Drag falls off over the atmosphere's height: without one the air would be infinitely dense.
+  // The section keeps its looks; the flight treats the body as airless.
+  if (data.hasAtmosphere && !(data.ATMOSPHERE_DATA.PHYSICS.height > 0))
+    engine::LogInfo("Planet {}: atmosphere height {} is not above 0, the body flies as airless", Name(),
+                    data.ATMOSPHERE_DATA.PHYSICS.height);
   heightmaps = &loader.heightmaps;
   mass = MassOf(data);
   if (data.hasTerrain) {

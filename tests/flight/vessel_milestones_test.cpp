@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "core/saving_settings.hpp"
+#include "vessel_fixture.hpp"
+
+namespace apsis::test {
+namespace {
+
+class VesselMilestones : public VesselTest {
+ protected:
+  Vessel* Hanging(Planet* body, Double3 global, bool main = true) {
+    controller->loadedPlanet = body;
+    Origin(global);
+    Part* p = Box(tank, {0, -1}, 1);
+    Vessel* v = Form(p);
+    if (main) Ref::mainVessel = engine::Handle<Vessel>(v);
+    return v;
+  }
+  static bool Has(const Vessel* v, const std::string& text) {
+    return std::count(v->vesselAchievements.begin(), v->vesselAchievements.end(), text) == 1;
+  }
+};
+
+TEST_F(VesselMilestones, AFastClimbRecordsOnlyTheHighestHeightReached) {
+  Ref::noGravity = true;
+  const double R = home.home->Radius();
+  Vessel* v = Hanging(home.home, {0, R + 4000, 0});
+  Frames(70);  // more than one check
+  EXPECT_TRUE(v->vesselAchievements.empty());
+  Origin({0, R + 11000, 0});
+  Frames(70);
+  EXPECT_EQ(v->vesselAchievements, (std::vector<std::string>{"到达10千米高度."}));
+  Frames(70);
+  EXPECT_EQ(v->vesselAchievements.size(), 1u);  // no duplicate at the next checks
+  Ref::noGravity = false;
+}
+
+TEST_F(VesselMilestones, ASplitOffPieceInheritsTheListAndDoesNotRecordAgain) {
+  Ref::noGravity = true;
+  Origin({0, home.home->Radius() + 11000, 0});
+  std::vector<Part*> parts = Stack(tank, 2);
+  Vessel* v = Form(parts[0]);
+  Ref::mainVessel = engine::Handle<Vessel>(v);
+  Frames(70);
+  ASSERT_TRUE(Has(v, "到达10千米高度."));
+  Part::DestroyJoint(parts[0]->joints.front(), true);
+  ASSERT_EQ(controller->vessels.size(), 2u);
+  Vessel* piece = controller->vessels.back();
+  EXPECT_EQ(piece->vesselAchievements, v->vesselAchievements);
+  piece->AddArchivment("到达10千米高度.");
+  Frames(70);
+  EXPECT_TRUE(Has(piece, "到达10千米高度."));
+  EXPECT_TRUE(Has(v, "到达10千米高度."));
+  Ref::noGravity = false;
+}
+
+TEST_F(VesselMilestones, TheSpaceMilestoneIsAnnouncedFromItsSecondTimeOn) {
+  engine::Node* menu = engine::Node::Create("Menu");
+  MenuManager* messages = menu->AddComponent<MenuManager>();
+  Saving::SaveSetting(Saving::SettingKey::seenMapInstructions, false);
+  Vessel* first = Hanging(home.home, {0, home.home->Radius() + 1000, 0});
+  const std::string space = "通过了卡门线，离开了大气层，进入了太空.";
+  first->AddArchivment(space);
+  EXPECT_TRUE(Has(first, space));
+  EXPECT_EQ(messages->messageText(), "");
+  EXPECT_TRUE(Saving::LoadSetting(Saving::SettingKey::seenMapInstructions));
+  Vessel* second = Hanging(home.home, {0, home.home->Radius() + 1000, 0});
+  second->AddArchivment(space);
+  EXPECT_EQ(messages->messageText(), "通过了卡门线，离开了大气层，进入了太空!");
+  // Height milestones and other vessels are never announced.
+  MenuManager::ShowMsg("", 0, true);
+  second->AddArchivment("到达5千米高度.");
+  first->AddArchivment("成功降落在 Moon 表面.");
+  EXPECT_EQ(messages->messageText(), "");
+}
+
+TEST_F(VesselMilestones, LeavingASphereOfInfluenceInRealTimeAndOnRails) {
+  Ref::noGravity = true;
+  // Just outside the moon's sphere of influence, a vessel that is not the main one passes to the
+  // home planet's rails at the moon's place plus its own.
+  const Double3 out{home.moon->SOI + 100, 0, 0};
+  Vessel* v = Hanging(home.moon, out, false);
+  Frames(1);
+  EXPECT_TRUE(Has(v, "已离开 Moon 引力圈"));
+  ASSERT_EQ(v->state, Vessel::State::OnRailsUnloaded);
+  ASSERT_EQ(v->orbits.front().planet, home.home);
+  const Double3 expected = home.moon->GetPosOut(controller->globalTime) + out;
+  EXPECT_LT((v->GetGlobalPosition() - expected).magnitude2d(), 1.0);
+  v->DestroyVessel();
+  Frames(1);
+  Ref::noGravity = false;
+
+  // On rails the escape is recorded with the final full stop, and the chain moves to the planet.
+  const Double3 inside{home.moon->SOI - 50000, 0, 0};
+  Vessel* rails = Hanging(home.moon, inside);
+  Ref::velocityOffset = {600, 50, 0};
+  controller->EnterTimeWarpMode();
+  ASSERT_EQ(rails->state, Vessel::State::OnRails);
+  ASSERT_EQ(rails->orbits.front().orbitType, Orbit::Type::Escape);
+  controller->timewarpPhase = 4;
+  for (int i = 0; i < 200 && rails->orbits.front().planet == home.moon; ++i) Frames(1);
+  EXPECT_TRUE(Has(rails, "已离开 Moon 引力圈."));
+  EXPECT_EQ(rails->orbits.front().planet, home.home);
+  EXPECT_EQ(controller->loadedPlanet, home.home);  // the main vessel took the scene along
+}
+
+}  // namespace
+}  // namespace apsis::test
