@@ -90,6 +90,10 @@ class Vessel : public engine::Behaviour {
   void CheckForArchivments();
   void CheckOrbitArchivments(const Orbit& orbit);
   void AddArchivment(const std::string& newArchivment);
+  // A milestone about a body: "<before> <name> <after>".
+  static std::string Milestone(const std::string& before, const std::string& name, const std::string& after) {
+    return before + " " + name + " " + after;
+  }
 
   // --- phases ---
   void Awake() override;

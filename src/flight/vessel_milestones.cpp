@@ -36,7 +36,7 @@ void Vessel::CheckForArchivments() {
   const Planet* planet = controller ? controller->loadedPlanet : nullptr;
   if (!planet || !partsManager || !partsManager->rb2d) return;
   if (planet->Name() != controller->startAdress) {
-    if (OnSurface()) AddArchivment("成功降落在 " + planet->Name() + " 表面.");
+    if (OnSurface()) AddArchivment(Milestone("成功降落在", planet->Name(), "表面."));
     return;
   }
   const engine::Vec2 center = partsManager->rb2d->GetWorldCenterOfMass();
@@ -66,7 +66,7 @@ void Vessel::CheckOrbitArchivments(const Orbit& orbit) {
   if (!loaded || !body || orbit.orbitType != Orbit::Type::Eternal) return;
   const double floor = body->Radius() + std::max(AtmosphereHeight(*body), body->TimewarpHeight());
   if (!(orbit.periapsis > floor)) return;
-  AddArchivment((body->Name() == controller->startAdress ? "到达 " : "进入 ") + loaded->Name() + " 轨道.");
+  AddArchivment(Milestone(body->Name() == controller->startAdress ? "到达" : "进入", loaded->Name(), "轨道."));
 }
 
 void Vessel::AddArchivment(const std::string& newArchivment) {

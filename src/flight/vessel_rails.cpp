@@ -176,7 +176,7 @@ void Vessel::UpdateRealTime() {
   }
   const double t = controller->globalTime;
   if (planet->parentBody && SqrLength2(pos) > planet->SOI * planet->SOI) {
-    AddArchivment("已离开 " + planet->Name() + " 引力圈");
+    AddArchivment(Milestone("已离开", planet->Name(), "引力圈"));
     if (!ChangeSphereOfInfluence(planet->parentBody, planet->GetPosOut(t) + pos, planet->GetVelOut(t) + GetGlobalVelocity()))
       return;
     pos = GetGlobalPosition();
@@ -184,7 +184,7 @@ void Vessel::UpdateRealTime() {
   for (Planet* satellite : planet->satellites) {
     const Double3 relative = pos - satellite->GetPosOut(t);
     if (SqrLength2(relative) >= satellite->SOI * satellite->SOI) continue;
-    AddArchivment("已进入 " + satellite->Name() + " 引力圈");
+    AddArchivment(Milestone("已进入", satellite->Name(), "引力圈"));
     ChangeSphereOfInfluence(satellite, relative, GetGlobalVelocity() - satellite->GetVelOut(t));
     return;
   }
@@ -234,8 +234,8 @@ void Vessel::EnterNextOrbit() {
   const double t = Controller::GlobalTime();
   if (orbits.empty()) return;
   Orbit first = orbits.front();
-  if (first.orbitType == Orbit::Type::Escape) AddArchivment("已离开 " + BodyName(first.planet) + " 引力圈.");
-  if (first.orbitType == Orbit::Type::Encounter) AddArchivment("已进入 " + BodyName(first.nextPlanet) + " 引力圈.");
+  if (first.orbitType == Orbit::Type::Escape) AddArchivment(Milestone("已离开", BodyName(first.planet), "引力圈."));
+  if (first.orbitType == Orbit::Type::Encounter) AddArchivment(Milestone("已进入", BodyName(first.nextPlanet), "引力圈."));
   // The hand-off state, should the chain end with this segment.
   OrbitBody* next = first.orbitType == Orbit::Type::Escape ? first.planet->Parent() : first.nextPlanet;
   const double handOffTime = std::min(t, first.orbitEndTime);
