@@ -39,9 +39,10 @@ struct VesselHooks {
   std::vector<Part*> (*vesselParts)(const Part& part) = nullptr;
 };
 
-// The flight scene's explosion effect at a world point with a uniform scale, removed 8 s later;
-// installed by the flight scene controller.
+// The explosion effect at a world point with a uniform scale, removed 8 s later.
 using ExplosionHook = void (*)(Vector2 worldPosition, float scale);
+// The default effect: the template "Effects/Explosion".
+void CreateExplosion(Vector2 worldPosition, float scale);
 
 class Part : public engine::Component, public engine::CollisionListener {
  public:
@@ -100,7 +101,7 @@ class Part : public engine::Component, public engine::CollisionListener {
   };
 
   static inline VesselHooks vesselHooks;
-  static inline ExplosionHook explosionHook = nullptr;
+  static inline ExplosionHook explosionHook = &CreateExplosion;
 
   // --- state ---
   engine::Handle<Vessel> vessel;  // empty while the part is between vessels

@@ -1,4 +1,5 @@
 #include "engine/object.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "flight_fixture.hpp"
 
 namespace apsis::test {
@@ -44,7 +45,7 @@ TEST_F(DestroyPart, EveryJointIsCutThenThePartLeavesAndIsRemoved) {
 
   engine::Handle<engine::Node> node(c.centre->node());
   c.centre->DestroyPart(true, true);
-  Part::explosionHook = nullptr;
+  Part::explosionHook = &CreateExplosion;
   // Four regroupings: one per joint (each on the joint's fromPart's vessel), one after leaving the list.
   EXPECT_EQ(calls, (std::vector<std::string>{"regroup other (pause)", "regroup destroyed (pause)",
                                              "regroup destroyed (pause)", "remove active",
@@ -61,6 +62,22 @@ TEST_F(DestroyPart, EveryJointIsCutThenThePartLeavesAndIsRemoved) {
   EXPECT_EQ(calls.size(), 5u);
   engine.Frame(1.0 / 60);
   EXPECT_FALSE(node);  // removed at the end of the frame
+}
+
+TEST_F(DestroyPart, TheExplosionSwellsFadesAndGoesAfterEightSeconds) {
+  CreateExplosion({3, 4}, 2.3f);
+  engine::Node* blast = engine.FindRoot("Explosion");
+  ASSERT_NE(blast, nullptr);
+  engine::Handle<engine::Node> handle(blast);
+  EXPECT_EQ(blast->localPosition(), (engine::Vec3{3, 4, 0}));
+  EXPECT_EQ(blast->localScale().x, 2.3f);
+  engine.RunFrames(60, 1.0 / 60);
+  auto* sprite = blast->Find("Fireball")->GetComponent<engine::SpriteRenderer>();
+  EXPECT_LT(sprite->color.a, 0.5f);  // faded after a second
+  engine.RunFrames(6 * 60, 1.0 / 60);
+  EXPECT_TRUE(handle);
+  engine.RunFrames(70, 1.0 / 60);
+  EXPECT_FALSE(handle);
 }
 
 TEST_F(DestroyPart, APartTornDownWithItsVesselLeavesNoJointBehind) {

@@ -64,7 +64,9 @@ TEST_F(FlightPartsRender, EnginesBurnChutesOpenLegsAndThrustersMove) {
   Move(rcs, 0)->SetTargetTime(0.9f);
   Move(chute)->SetTargetTime(2);
   wheel->Find("Tyre")->SetLocalRotation(40);
-  engine.RunFrames(150, 0.02);
+  engine.RunFrames(140, 0.02);
+  CreateExplosion({6, 10}, 2.3f);
+  engine.RunFrames(10, 0.02);
 
   Image image = system->Capture(engine, 400, 400);
   Save(image, "flight_parts");

@@ -585,6 +585,26 @@ def canopy_piece():
     return Piece("canopy", w, h, draw)
 
 
+def burst_piece():
+    """An explosion's fireball, 2 x 2 units: a hot core, a ragged orange edge, soft smoke at the rim."""
+    w = h = 2 * PPU
+
+    def draw(x, y):
+        xu, yu = x / PPU - 1, y / PPU - 1
+        d = math.hypot(xu, yu)
+        a = math.atan2(yu, xu)
+        rag = 0.74 + 0.07 * math.sin(a * 3 + 0.4) + 0.06 * math.sin(a * 8 + 1.3) + 0.04 * math.sin(a * 13 + 2.1) \
+            + 0.08 * hash01(int(x // 14), int(y // 14), 5)
+        if d > rag:
+            return (0, 0, 0), 0
+        t = d / rag
+        c = mix((1.0, 0.96, 0.75), (0.95, 0.45, 0.12), clamp01(t * 1.6))
+        c = mix(c, (0.35, 0.30, 0.28), clamp01((t - 0.75) * 4))
+        return c, clamp01((1 - t) * 5) * 0.95
+
+    return Piece("burst", w, h, draw)
+
+
 def light_piece():
     """A small round signal light, white (tinted by the part)."""
     return strokes_piece("light", 0.3, 0.3, [], [(0.15, 0.15, 0.12, (0.95, 0.95, 0.95))])

@@ -84,6 +84,7 @@ def build_atlases(write):
     a.add(art.flame_piece())
     a.add(art.puff_piece())
     a.add(art.light_piece())
+    a.add(art.burst_piece())
     finish("effects", a)  # pieces the flight animations move, show and hide
 
     a = art.Atlas(4, 4)
@@ -356,6 +357,22 @@ def engine_values(consumption, values=None):
     flow = values.add("flow rate", 0)
     values.link(throttle, use, "Multiply", flow)
     return values, throttle
+
+
+def explosion():
+    """The effect of a destroyed part: a fireball that swells and fades in under a second (scaled by the
+    part's mass where it is made)."""
+    ball = sprite("Fireball", "effects", EFFECTS["burst"], (2, 2), (0, 0), order=20)
+    ball["id"] = "ball"
+    ball["components"][0]["id"] = "ballSprite"
+    hot = {"r": 1, "g": 0.95, "b": 0.8, "a": 1}
+    return {"name": "Explosion", "id": "root", "active": True, "position": vec3(0, 0, 0), "children": [ball],
+            "components": [move("burn", "fireball", 0.8, [
+                element("Scale", "ball", x=curve((0, 0.3), (0.3, 1.1), (1, 1.6)), y=curve((0, 0.3), (0.3, 1.1), (1, 1.6))),
+                element("SpriteColor", "ballSprite", gradient=[
+                    {"time": 0, "color": hot}, {"time": 0.35, "color": {"r": 1, "g": 0.6, "b": 0.25, "a": 0.9}},
+                    {"time": 1, "color": {"r": 0.3, "g": 0.28, "b": 0.27, "a": 0}}])],
+                time=local(0), target=local(1))]}
 
 
 # ---------------------------------------------------------------- parts
@@ -640,7 +657,7 @@ class PartSet:
             pid = "puff" + label
             puffs.append({"name": "Puff " + label, "id": pid, "active": False, "position": vec3(pos[0], pos[1], 0),
                           "rotation": turn, "children": [
-                              sprite("Puff Sprite", "effects", EFFECTS["puff"], (0.6, 0.3), (0.3, 0), order=-1)]})
+                              sprite("Puff Sprite", "effects", EFFECTS["puff"], (0.9, 0.45), (0.45, 0), order=-1)]})
             moves.append(move(pid + "Move", "RCS puff " + label.lower(), 0.06, [
                 element("Active", pid, x=curve((0, 0), (0.05, 1))),
                 element("Scale", pid, x=curve((0, 0.4), (0.9, 1)), y=curve((0, 0.4), (0.9, 1)))]))
@@ -683,6 +700,12 @@ class PartSet:
                 json.dump(template, f, ensure_ascii=False, indent=2)
                 f.write("\n")
         print("wrote %d parts" % len(self.parts))
+        effects_dir = os.path.join(DATA, "Templates", "Effects")
+        os.makedirs(effects_dir, exist_ok=True)
+        with open(os.path.join(effects_dir, "Explosion.json"), "w", encoding="utf-8") as f:
+            json.dump(explosion(), f, ensure_ascii=False, indent=2)
+            f.write("\n")
+        print("wrote Effects/Explosion")
 
 
 def main():
