@@ -1,6 +1,8 @@
 #include "app/component_types.hpp"
 
+#include "buildscene/build_types.hpp"
 #include "core/core_types.hpp"
+#include "parts/sprite_mesh.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
@@ -19,6 +21,8 @@ void RegisterComponentTypes() {
   [[maybe_unused]] engine::Registry& registry = engine::Registry::Get();
   engine::RegisterRenderTypes(registry);
   RegisterCoreTypes(registry);
+  RegisterBuildSceneTypes(registry);
+  SpriteMesh::RegisterType(registry);
   engine::RegisterPhysicsTypes(registry);
   RegisterFlightTypes(registry);
   RegisterVesselTypes(registry);

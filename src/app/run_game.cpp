@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app/boot_engine.hpp"
@@ -7,7 +9,11 @@
 #include "engine/audio/audio.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/render/window.hpp"
 #include "engine/store.hpp"
 
@@ -18,6 +24,21 @@ namespace {
 bool LoadStartScene(engine::Engine& engine, const std::string& scene) {
   const auto name = StartScene(engine, scene);
   return name && engine.LoadScene(*name);
+}
+
+// F12: what the window shows, as "Screenshots/apsis-<n>.png" in the user data folder.
+void SaveScreenshot(engine::Engine& engine, engine::RenderSystem& render) {
+  const auto dir = engine::files::UserDir() / "Screenshots";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  int n = 1;
+  while (std::filesystem::exists(dir / ("apsis-" + std::to_string(n) + ".png"))) ++n;
+  const auto path = dir / ("apsis-" + std::to_string(n) + ".png");
+  const engine::Image image = render.Capture(engine, engine::Screen::width(), engine::Screen::height());
+  if (engine::WritePng(path, image))
+    engine::LogInfo("Screenshot {}", path.string());
+  else
+    engine::LogError("Screenshot {} could not be written", path.string());
 }
 
 }  // namespace
@@ -49,7 +70,7 @@ bool RunWindowed(const std::string& scene) {
   }
   engine::Audio::Open();
   engine::Engine engine;
-  BootEngine(engine, window.get());
+  engine::RenderSystem& render = BootEngine(engine, window.get());
   if (!LoadStartScene(engine, scene)) return false;
   engine::Input& input = engine::Input::Main();
   using Clock = std::chrono::steady_clock;
@@ -61,6 +82,7 @@ bool RunWindowed(const std::string& scene) {
     last = now;
     engine.Frame(dt);
     if (input.GetKeyDown(engine::keys::kF11)) window->ToggleFullscreen();
+    if (input.GetKeyDown(engine::keys::kF12)) SaveScreenshot(engine, render);
     if (int fps = engine.targetFrameRate(); fps > 0)
       std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
   }

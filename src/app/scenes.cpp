@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "buildscene/build_scene.hpp"
 #include "core/menu_manager.hpp"
 #include "core/scene_frame.hpp"
 #include "engine/engine.hpp"
@@ -26,7 +27,10 @@ void RegisterScenes(engine::Engine& engine) {
   // The migration of old saves joins between the two once it exists.
   Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &StartAssetLoader};
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
-    engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] { BuildSceneFrame(scene); });
+    engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
+      BuildSceneFrame(scene);
+      if (scene == Ref::SceneType::Build) CreateBuildScene();
+    });
 }
 
 }  // namespace apsis::app

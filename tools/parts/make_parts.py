@@ -398,7 +398,8 @@ class PartSet:
             centre = ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2)
         size = max(max(xs) - min(xs), max(ys) - min(ys))
         if pick is None:
-            pick = max(0.3, min(1.0, round(5.0 / size, 2)))
+            # The picker's cells are one unit square: the icon's larger side fills 85 % of one.
+            pick = round(0.85 / size, 3)
         template = "Parts/" + name
         definition = {
             "displayName": display,
@@ -571,7 +572,7 @@ class PartSet:
                  [{"points": [(0, 0, 1), (0, h, 1)]}], surfaces, children,
                  points=[point("", (0, 0), "4 fairing", magnet=True), point("", (0, h), "4 fairing", magnet=True)],
                  switch={"variables": variables, "outputs": outputs},
-                 skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=0.8)
+                 skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=None)
 
         # The nose is as tall as its widest form needs; narrower forms sit lower inside the same box.
         children = []
@@ -594,7 +595,7 @@ class PartSet:
                  [{"points": pts}], surfaces, children,
                  points=[point("", (0, 0), "4 fairing", magnet=True)],
                  switch={"variables": variables, "outputs": outputs},
-                 skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=0.8)
+                 skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=None)
 
     # -------------------------------------------------------------- small parts
     def small(self):

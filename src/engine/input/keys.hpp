@@ -23,6 +23,7 @@ constexpr KeyCode kDown = kScancodeBit | 81;
 constexpr KeyCode kUp = kScancodeBit | 82;
 constexpr KeyCode kF1 = kScancodeBit | 58;
 constexpr KeyCode kF11 = kScancodeBit | 68;
+constexpr KeyCode kF12 = kScancodeBit | 69;
 constexpr KeyCode kLeftShift = kScancodeBit | 225;
 constexpr KeyCode kLeftCtrl = kScancodeBit | 224;
 }  // namespace keys

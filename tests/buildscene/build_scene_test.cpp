@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "build_scene_fixture.hpp"
+#include "core/menu_manager.hpp"
+#include "parts/blueprint.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "planets/asset_loader.hpp"
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+int ShownMarkers(const Build& b) {
+  int n = 0;
+  for (const auto& m : b.snapIconsPool) n += m && m->activeSelf();
+  return n;
+}
+
+TEST_F(BuildSceneTest, APartTakenFromThePickerAndDroppedOnTheGridIsPlacedWithOneUndoStep) {
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  ASSERT_EQ(grid->parts.size(), 1u);
+  EXPECT_EQ(grid->parts[0]->partData->name, "Capsule");
+  EXPECT_EQ(grid->undoSteps.size(), 1u);
+  EXPECT_FALSE(build->AnyHeld());
+}
+
+TEST_F(BuildSceneTest, APartDroppedOnThePickerIsDiscarded) {
+  Drag(CellPixel(0, 0), CellPixel(1, 3));
+  EXPECT_TRUE(grid->parts.empty());
+  EXPECT_TRUE(grid->undoSteps.empty());
+  EXPECT_FALSE(build->AnyHeld());
+
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  Drag(GridPixel({20, 11}), CellPixel(1, 2));  // taken out of the design and thrown away
+  EXPECT_TRUE(grid->parts.empty());
+}
+
+TEST_F(BuildSceneTest, TwoFingersDraggingPartsWithDifferentMagnetsShowBothMarkerSets) {
+  PartData a = *CasterUtility::PartData("Fuel Tank 2x2"), b = a;
+  a.name = "A";
+  b.name = "B";
+  a.switchPoints = {{"", {0, 0}, "A", false, true}, {"", {0, 2}, "A", false, true}};
+  b.switchPoints = {{"", {0, 0}, "B", false, true}, {"", {0, 2}, "B", false, true}};
+  picker->categories = {{"Magnets", {&a, &b}}};
+  picker->SelectCategory(0);
+  grid->PlacePart(std::make_shared<PlacedPart>(Vector2{10, 2}, Orientation{}, 0, &a, std::vector<std::string>{}), true);
+  grid->PlacePart(std::make_shared<PlacedPart>(Vector2{20, 2}, Orientation{}, 0, &b, std::vector<std::string>{}), true);
+  Frames(1);
+  EXPECT_EQ(ShownMarkers(*build), 0);
+
+  Down(1, CellPixel(0, 0));
+  Frames(2);
+  Move(1, GridPixel({14, 9}));
+  Frames(2);
+  EXPECT_EQ(ShownMarkers(*build), 4);  // A's two on the grid and the held part's two
+  Down(2, CellPixel(0, 1));
+  Frames(2);
+  Move(2, GridPixel({26, 9}));
+  Frames(2);
+  EXPECT_EQ(ShownMarkers(*build), 8);
+  Up(1, GridPixel({14, 9}));
+  Up(2, GridPixel({26, 9}));
+  Frames(2);
+  EXPECT_EQ(ShownMarkers(*build), 0);
+  EXPECT_EQ(grid->parts.size(), 4u);
+}
+
+TEST_F(BuildSceneTest, UndoTappedByAnotherFingerWhileAPartIsHeldIsRefused) {
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  ASSERT_EQ(grid->parts.size(), 1u);
+  Down(1, GridPixel({20, 11}));  // takes the capsule out of the design
+  Frames(2);
+  ASSERT_TRUE(build->AnyHeld());
+  Tap(ButtonPixel("Undo Button"), 2);
+  EXPECT_EQ(MenuManager::main->messageText(), "请先放下手中的部件");
+  Tap(ButtonPixel("Clear Button"), 2);
+  Up(1, GridPixel({20, 11}));
+  Frames(2);
+  EXPECT_EQ(grid->parts.size(), 1u);
+  EXPECT_TRUE(grid->inactiveParts.empty());
+}
+
+TEST_F(BuildSceneTest, ACancelledTouchPutsTheHeldPartBackWithoutAnUndoStep) {
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  const Vector2 at = grid->parts.at(0)->position;
+  Down(1, GridPixel({20, 11}));
+  Frames(2);
+  Move(1, GridPixel({5, 30}));
+  Frames(2);
+  ASSERT_TRUE(grid->parts.empty());
+  InputController::InputEnabled(false);  // a reward panel opens: every finger is cancelled
+  InputController::InputEnabled(true);
+  Frames(1);
+  ASSERT_EQ(grid->parts.size(), 1u);
+  EXPECT_EQ(grid->parts[0]->position, at);
+  EXPECT_EQ(grid->undoSteps.size(), 1u);
+  EXPECT_FALSE(build->AnyHeld());
+  Up(1, GridPixel({5, 30}));
+  Frames(2);
+  EXPECT_EQ(grid->parts.size(), 1u);  // the release after the cancel drops nothing
+}
+
+TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesTheLaunchRecord) {
+  Ref::DeleteFile(Saving::SaveKey::ToLaunch);
+  Tap(ButtonPixel("Launch Button"));
+  EXPECT_FALSE(MenuManager::main->warningOpen());  // nothing to launch
+
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  Down(1, GridPixel({20, 11}));
+  Frames(2);
+  Tap(ButtonPixel("Launch Button"), 2);
+  EXPECT_FALSE(MenuManager::main->warningOpen());  // a part held by another finger would be left out
+  Up(1, GridPixel({20, 11}));
+  Frames(2);
+
+  Tap(ButtonPixel("Launch Button"));
+  ASSERT_TRUE(MenuManager::main->warningOpen());
+  EXPECT_EQ(MenuManager::main->warningText->text, "您的火箭没有太空舱，将无法控制");
+  EXPECT_FALSE(Ref::FileExists(Saving::SaveKey::ToLaunch));
+  MenuManager::main->ConfirmWarning();
+  Frames(12);
+  ASSERT_TRUE(Ref::FileExists(Saving::SaveKey::ToLaunch));
+  const auto bp = Blueprint::Parse(Ref::LoadJsonString(Saving::SaveKey::ToLaunch));
+  ASSERT_TRUE(bp);
+  ASSERT_EQ(bp->parts.size(), 1u);
+  EXPECT_EQ(bp->parts[0].partName, "Capsule");
+  EXPECT_EQ(eng.sceneName(), "Game");
+  EXPECT_EQ(Ref::lastScene, Ref::SceneType::Build);
+}
+
+TEST_F(BuildSceneTest, TurningWithNothingHeldTurnsThePickersIconsAndTheNextPart) {
+  engine::Input::Main().QueueKey('r', true);
+  Frames(1);
+  engine::Input::Main().QueueKey('r', false);
+  Frames(1);
+  EXPECT_EQ(picker->orientation.z, -90);
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  ASSERT_EQ(grid->parts.size(), 1u);
+  EXPECT_EQ(grid->parts[0]->orientation.z, -90);
+}
+
+TEST_F(BuildSceneTest, StatisticsShowMassInTonsAndNaNForAnEmptyDesign) {
+  EXPECT_EQ(build->StatsText(), "推重比: NaN   质量: 0吨");
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  ASSERT_FLOAT_EQ(grid->GetMass(), 1);  // the capsule; no engine yet, so no thrust
+  EXPECT_EQ(build->StatsText(), "推重比: 0   质量: 2吨");
+}
+
+}  // namespace
+}  // namespace apsis

@@ -1,0 +1,115 @@
+// The real program under Xvfb, driven by a real X client (xdotool): a rocket of a capsule, a tank
+// and an engine is built by mouse drags from the picker and launched. The pixels to drag between
+// come from the same scene laid out headless at the window's size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "build_scene_fixture.hpp"
+#include "core/menu_manager.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "parts/blueprint.hpp"
+#include "planets/asset_loader.hpp"
+
+namespace apsis {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class XClientTest : public test::BuildSceneTest {
+ protected:
+  XClientTest() {
+    screenWidth = 540;  // the program's first window
+    screenHeight = 960;
+  }
+  // "x y" for xdotool: window pixels from the top left.
+  std::string At(engine::Vec2 p) const {
+    return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(screenHeight - p.y));
+  }
+  engine::Vec2 CategoryPixel(int i) const {
+    const Vector3 b = picker->buttons.at(i)->worldPosition();
+    return ToPixel({b.x + 1, b.y - 0.3f, b.z});
+  }
+  // Picks a category, then drags the part of a cell onto the grid.
+  void Drag(std::ostream& script, int category, int column, int row, Vector2 to) const {
+    script << "xdotool mousemove --window $wid " << At(CategoryPixel(category)) << " click 1; sleep 0.4\n";
+    const engine::Vec2 from = CellPixel(column, row), target = GridPixel(to);
+    script << "xdotool mousemove --window $wid " << At(from) << " mousedown 1; sleep 0.3\n";
+    for (int i = 1; i <= 8; ++i)
+      script << "xdotool mousemove --window $wid " << At(from + (target - from) * (i / 8.f)) << "; sleep 0.05\n";
+    script << "sleep 0.8; xdotool mouseup 1; sleep 0.5\n";
+  }
+};
+
+TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool are not installed";
+  const fs::path dir = fs::path(APSIS_BINARY_DIR) / "x_client" / "build_scene";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "user");
+
+  // The confirm button of the first launch warning, laid out at this size.
+  grid->PlacePart(std::make_shared<PlacedPart>(Vector2{20, 1}, Orientation{}, 0, CasterUtility::PartData("Capsule"),
+                                               std::vector<std::string>{}),
+                  true);
+  build->TryLaunch();
+  Frames(2);
+  ASSERT_TRUE(MenuManager::main->warningOpen());
+  const engine::Rect confirm = MenuManager::main->confirmButton()->GetComponent<engine::UIRect>()->PixelRect();
+
+  // Bottom up: an engine, a tank on it and a capsule on top; the finger carries a part's pivot two
+  // units above itself.
+  std::ostringstream script;
+  script << "export SDL_VIDEODRIVER=x11\n"
+         << "export APSIS_USER_DIR='" << (dir / "user").string() << "'\n"
+         << "'" << APSIS_PROGRAM << "' --scene Build 2> '" << (dir / "apsis.log").string() << "' &\n"
+         << "pid=$!\n"
+         << "for i in $(seq 1 100); do wid=$(xdotool search --name '^Apsis$' 2>/dev/null | head -1); "
+            "[ -n \"$wid\" ] && break; sleep 0.1; done\n"
+         << "[ -n \"$wid\" ] || { kill $pid; exit 3; }\n"
+         << "sleep 1.5\n";
+  Drag(script, 2, 0, 1, {20, 0.5f});   // Engine Kestrel
+  Drag(script, 1, 0, 3, {20, 3});      // Fuel Tank 4x2
+  Drag(script, 0, 0, 0, {20, 5.5f});   // Capsule
+  script << "xdotool key --window $wid F12; sleep 0.5\n"  // portrait
+         << "xdotool windowsize $wid 960 540; sleep 1; xdotool key --window $wid F12; sleep 0.5\n"  // landscape
+         << "xdotool windowsize $wid 540 960; sleep 1\n"
+         << "xdotool key --window $wid Return; sleep 0.8\n"
+         << "xdotool mousemove --window $wid " << At({confirm.x + confirm.w / 2, confirm.y + confirm.h / 2})
+         << " click 1; sleep 1.5\n"
+         << "kill $pid; wait $pid\n"
+         << "'" << APSIS_PROGRAM << "' record get ToLaunch > '" << (dir / "ToLaunch.json").string() << "'\n";
+  const fs::path scriptFile = dir / "run.sh";
+  std::ofstream(scriptFile) << script.str();
+  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1400x1400x24' sh '" + scriptFile.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "apsis.log");
+
+  const std::string log = ReadAll(dir / "apsis.log");
+  EXPECT_NE(log.find("Loading scene Game"), std::string::npos) << log;
+  auto launched = Blueprint::Parse(ReadAll(dir / "ToLaunch.json"));
+  ASSERT_TRUE(launched) << ReadAll(dir / "ToLaunch.json");
+  std::vector<std::string> names;
+  for (const auto& p : launched->parts) names.push_back(p.partName);
+  EXPECT_EQ(names, (std::vector<std::string>{"Engine Kestrel", "Fuel Tank 4x2", "Capsule"}));
+  // Stacked: each part stands on the one below.
+  ASSERT_EQ(launched->parts.size(), 3u);
+  EXPECT_LT(launched->parts[0].position.y, launched->parts[1].position.y);
+  EXPECT_LT(launched->parts[1].position.y, launched->parts[2].position.y);
+  EXPECT_TRUE(fs::exists(dir / "user" / "Screenshots" / "apsis-1.png"));
+  EXPECT_TRUE(fs::exists(dir / "user" / "Screenshots" / "apsis-2.png"));
+}
+
+}  // namespace
+}  // namespace apsis
