@@ -177,7 +177,8 @@ def text(t, size, color=WHITE, alignment=4):
     return {"type": "UIText", "fields": {"text": t, "fontSize": size, "color": color, "alignment": alignment}}
 
 
-def button(name, label, op, anchor, pivot, pos, size, color, node_id=None, label_id=None, font=30, extra=None):
+def button(name, label, op, anchor, pivot, pos, size, color, node_id=None, label_id=None, font=30, extra=None,
+           key=None):
     node = {
         "name": name,
         "components": [
@@ -189,7 +190,8 @@ def button(name, label, op, anchor, pivot, pos, size, color, node_id=None, label
         "children": [
             {"name": "Glow", "active": False,
              "components": [stretch(), image(rgba(1, 1, 1, 0.35))]},
-            {"name": "Label", "components": [stretch(), text(label, font)]},
+            {"name": "Label", "components": [stretch(), text(label, font),
+                                             {"type": "LocalizationText", "fields": {"key": "Build." + (key or name)}}]},
         ],
     }
     if node_id:
@@ -221,7 +223,7 @@ def build_layout():
             extra = [{"name": "Skin Icon", "id": "skinIcon", "active": False,
                       "components": [rect((1, 1), (1, 1), (-6, -6), (26, 26)), image(WHITE, "UI/Build Panel", 0)]}]
         bottom.append(button(name + " Button", label, op, ((k + 0.5) / n, 0), (0.5, 0), (0, 24), (96, 80),
-                             STEEL, node_id="undoButton" if name == "Undo" else None, extra=extra))
+                             STEEL, node_id="undoButton" if name == "Undo" else None, extra=extra, key=name))
     canvas = {
         "name": "Build UI",
         "components": [{"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334,
@@ -238,16 +240,16 @@ def build_layout():
                                               "anchoredPosition": v2(0, 112), "sizeDelta": v2(-40, 60)}},
                 text("", 28, rgba(0.86, 0.92, 1.0, 1))]},
             # Top right: launch and exit.
-            button("Launch Button", "发射", "Launch", (1, 1), (1, 1), (-20, -20), (170, 90), GREEN, font=36),
+            button("Launch Button", "发射", "Launch", (1, 1), (1, 1), (-20, -20), (170, 90), GREEN, font=36, key="Launch"),
             button("Exit Button", "退出", "ExitBuildScene", (1, 1), (1, 1), (-200, -20), (130, 90), RED,
-                   label_id="exitLabel", font=32),
+                   label_id="exitLabel", font=32, key="Exit"),
             # Zoom arrows on the right edge, held to zoom.
             {"name": "Arrows", "id": "arrows", "components": [rect((1, 0.5), (1, 0.5), (-20, 0), (96, 220))],
              "children": [
                  button("Zoom In Button", "+", None, (0.5, 1), (0.5, 1), (0, 0), (96, 96), STEEL, node_id="zoomIn",
-                        font=48),
+                        font=48, key="ZoomIn"),
                  button("Zoom Out Button", "−", None, (0.5, 0), (0.5, 0), (0, 0), (96, 96), STEEL, node_id="zoomOut",
-                        font=48)]},
+                        font=48, key="ZoomOut")]},
             # The held or hovered part's name and description, top right below the buttons.
             {"name": "Description", "id": "description", "active": False,
              "components": [rect((1, 1), (1, 1), (-20, -130), (445, 120))],

@@ -429,7 +429,7 @@ std::string Build::StatsText() const {
   const double t = buildGrid ? buildGrid->GetThrust() : 0, m = buildGrid ? buildGrid->GetMass() : 0;
   const double twr = std::nearbyint(t / 9.8 / m * 100) / 100;
   const double mass = std::nearbyint(2 * m * 10) / 10;
-  return "推重比: " + Short(twr) + "   质量: " + Short(mass) + "吨";
+  return "推重比: " + Short(twr) + "   " + "质量: " + Short(mass) + "吨";
 }
 
 void Build::UpdateStats() {

@@ -32,7 +32,7 @@ std::string ReadAll(const fs::path& p) {
 class XClientTest : public test::BuildSceneTest {
  protected:
   XClientTest() {
-    screenWidth = 540;  // the program's first window
+    screenWidth = 540;  // the window is set to this size before the clicks
     screenHeight = 960;
   }
   // "x y" for xdotool: window pixels from the top left.
@@ -79,7 +79,8 @@ TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
          << "for i in $(seq 1 100); do wid=$(xdotool search --name '^Apsis$' 2>/dev/null | head -1); "
             "[ -n \"$wid\" ] && break; sleep 0.1; done\n"
          << "[ -n \"$wid\" ] || { kill $pid; exit 3; }\n"
-         << "sleep 1.5\n";
+         // The window opens at a size of its own choosing; the pixels above are for 540 x 960.
+         << "sleep 1; xdotool windowsize $wid " << screenWidth << " " << screenHeight << "; sleep 1.5\n";
   Drag(script, 2, 0, 1, {20, 0.5f});   // Engine Kestrel
   Drag(script, 1, 0, 3, {20, 3});      // Fuel Tank 4x2
   Drag(script, 0, 0, 0, {20, 5.5f});   // Capsule
