@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "build_scene_fixture.hpp"
+#include "core/localization_manager.hpp"
 #include "core/menu_manager.hpp"
 #include "parts/blueprint.hpp"
 #include "engine/ui/ui_text.hpp"
@@ -116,7 +117,8 @@ TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesThe
 
   Tap(ButtonPixel("Launch Button"));
   ASSERT_TRUE(MenuManager::main->warningOpen());
-  EXPECT_EQ(MenuManager::main->warningText->text, "您的火箭没有太空舱，将无法控制");
+  EXPECT_EQ(MenuManager::main->warningText->text,
+            LocalizationManager::GetInstance().Translate("您的火箭没有太空舱，将无法控制"));
   EXPECT_FALSE(Ref::FileExists(Saving::SaveKey::ToLaunch));
   MenuManager::main->ConfirmWarning();
   Frames(12);
