@@ -1,3 +1,4 @@
+#include "engine/registry.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/templates.hpp"
 #include "flight/modules/link_module.hpp"
@@ -130,6 +131,44 @@ TEST_F(Animation, APausedGameFinishesAtOnceAndABoundTargetStartsIt) {
   move->targetTime.SetFloatValue(0);
   move->TargetTime(0);  // what a values-table listener calls
   EXPECT_TRUE(move->running());
+}
+
+}  // namespace
+}  // namespace apsis::test
+
+namespace apsis::test {
+namespace {
+
+// Notes the order in which the part's use reaches it.
+struct UseRecorder : Module {
+  static inline std::vector<std::string>* log = nullptr;
+  std::string label;
+  void OnPartUsed() override { log->push_back(label + " used"); }
+};
+
+TEST_F(Animation, UsingAPartFiresItsEventFirstThenEveryModuleInOrder) {
+  engine::Registry::Get().Register<UseRecorder>("UseRecorder").Field("label", &UseRecorder::label);
+  std::vector<std::string> log;
+  UseRecorder::log = &log;
+  engine::Node* n = Instantiate(R"({"name": "Chute", "id": "root", "components": [
+      {"type": "Part", "fields": {"useEvent": true, "onPartUsed": [
+        {"target": {"$ref": "root"}, "component": "MoveModule", "operation": "AddToTargetTimeClamped", "arg": "1,0,2"}]}},
+      {"type": "UseRecorder", "fields": {"label": "first"}},
+      {"type": "MoveModule", "fields": {"animationTime": 1}},
+      {"type": "UseRecorder", "fields": {"label": "second"}}]})");
+  auto* part = n->GetComponent<Part>();
+  auto* move = n->GetComponent<MoveModule>();
+  ASSERT_EQ(part->modules.size(), 3u);
+  part->UsePart();
+  EXPECT_EQ(log, (std::vector<std::string>{"first used", "second used"}));
+  EXPECT_EQ(move->targetTime.floatValue(), 1);
+  part->UsePart();
+  part->UsePart();  // clamped at 2
+  EXPECT_EQ(move->targetTime.floatValue(), 2);
+  part->useEvent = false;
+  part->UsePart();
+  EXPECT_EQ(log.size(), 8u);
+  UseRecorder::log = nullptr;
 }
 
 }  // namespace

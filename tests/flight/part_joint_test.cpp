@@ -86,6 +86,17 @@ TEST_F(PartJoint, DragFacesShrinkAndDropWithCover) {
   drag = 0;
   p->GetDrag(right + 3.14159265f, 0, drag, centre);
   EXPECT_NEAR(drag, 0.5f, 1e-5f);
+
+  // The centre of drag is weighted by the unmultiplied drag; the multiplier scales the drag only.
+  d.dragMultiplier = 3;
+  p->centerOfDrag = {0, 1};
+  p->node()->SetLocalPosition({4, 0, 0});
+  drag = 0;
+  centre = {};
+  p->GetDrag(right, 0, drag, centre);
+  EXPECT_NEAR(drag, 3 * 2.5f, 1e-4f);
+  EXPECT_NEAR(centre.x, 2.5f * 4, 1e-4f);
+  EXPECT_NEAR(centre.y, 2.5f * 1, 1e-4f);
 }
 
 TEST_F(PartJoint, DestroyingTheOnlyJointExposesTheFacesAndRegroups) {
