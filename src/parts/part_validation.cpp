@@ -144,15 +144,18 @@ namespace {
 
 void CheckFile(const std::filesystem::path& file, const std::filesystem::path& dataDir,
                std::vector<std::string>& problems) {
+  // Lines name the file, as every validator's do: "part Name: what" becomes "<file>: what".
+  const std::string prefix = "part " + file.stem().string() + ": ";
+  auto add = [&](std::string line) {
+    if (line.starts_with(prefix)) line.erase(0, prefix.size());
+    problems.push_back(file.string() + ": " + line);
+  };
   std::string error;
   engine::JsonRead report;
   auto part = LoadPartData(file, &error, &report);
-  if (!part) {
-    problems.push_back(error);
-    return;
-  }
-  for (const auto& p : report.problems()) problems.push_back("part " + part->name + ": " + p.Text());
-  for (auto& p : ValidatePartData(*part, dataDir)) problems.push_back(std::move(p));
+  if (!part) return add(error);
+  for (const auto& p : report.problems()) add(p.Text());
+  for (auto& p : ValidatePartData(*part, dataDir)) add(std::move(p));
 }
 
 }  // namespace

@@ -95,7 +95,13 @@ void AssetLoader::LoadTextures() {
       continue;
     }
     std::string key = file.stem().string();
-    if (textures.contains(key)) engine::LogInfo("The player texture {} replaces the built-in one", key);
+    if (auto taken = textures.find(key); taken != textures.end()) {
+      if (taken->second.builtIn)
+        engine::LogInfo("The player texture {} replaces the built-in one", key);
+      else
+        engine::LogError("Two texture files are named {}: {} is used, {} is not", key, file.filename().string(),
+                         taken->second.file.filename().string());
+    }
     textures[key] = {file, false};
     engine::Assets().Forget<engine::Texture>(file.string());  // reloading reads the file again
   }

@@ -164,8 +164,10 @@ TEST(PartValidation, PicksDefinitionFilesAndChecksThemBesideTheirFolder) {
   EXPECT_NE(problems[0].find("Bad"), std::string::npos);
   std::string all;
   for (const auto& p : problems) all += p + "\n";
-  EXPECT_NE(all.find("part Lonely: has no hitbox strip"), std::string::npos) << all;
-  EXPECT_NE(all.find("part Lonely: scene template Parts/Lonely is missing"), std::string::npos) << all;
+  // Each line names the file, extension included.
+  const std::string lonely = (dir / "Parts" / "Lonely.json").string();
+  EXPECT_NE(all.find(lonely + ": has no hitbox strip"), std::string::npos) << all;
+  EXPECT_NE(all.find(lonely + ": scene template Parts/Lonely is missing"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -226,5 +226,20 @@ TEST_F(Loader, PlayerTexturesJoinTheBuiltInOnes) {
   EXPECT_TRUE(loader.textures.contains("Sub/Soil"));
 }
 
+TEST_F(Loader, PlayerTexturesThatAreNoImagesOrClaimOneNameAreReported) {
+  const fs::path mine = root / "user" / "Resources" / "Textures";
+  Write(mine / "Rock.png", "mine");
+  Write(mine / "Rock.png~", "an editor's backup");
+  Write(mine / "Rock.jpg", "newer");
+  fs::create_directories(mine);
+  ASSERT_EQ(::mkfifo((mine / "Pipe.png").c_str(), 0644), 0);
+  AssetLoader loader;
+  loader.LoadAssets();
+  EXPECT_EQ(loader.textures.at("Rock").file, mine / "Rock.jpg");
+  EXPECT_TRUE(Logged("Two texture files are named Rock: Rock.jpg is used, Rock.png is not"));
+  EXPECT_EQ(loader.ToTexture("Pipe"), nullptr);  // refused at once, never waited on
+  EXPECT_TRUE(Logged("Pipe.png: not a regular file"));
+}
+
 }  // namespace
 }  // namespace apsis

@@ -50,12 +50,15 @@ std::optional<Image> ReadImage(const std::filesystem::path& path) {
   return image;
 }
 
-bool ReadImageSize(const std::filesystem::path& path, int* width, int* height) {
-  std::optional<std::string> bytes = files::ReadText(path, nullptr, kMaxImageFileBytes);
+bool ReadImageSize(const std::filesystem::path& path, int* width, int* height, std::string* error) {
+  std::string why;
+  std::optional<std::string> bytes = files::ReadText(path, &why, kMaxImageFileBytes);
   int n = 0;
-  return bytes && bytes->size() <= size_t(std::numeric_limits<int>::max()) &&
-         stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), width, height,
-                               &n) != 0;
+  const bool ok = bytes && bytes->size() <= size_t(std::numeric_limits<int>::max()) &&
+                  stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()), width,
+                                        height, &n) != 0;
+  if (!ok && error) *error = bytes ? "not an image stb_image can read" : why;
+  return ok;
 }
 
 bool WritePng(const std::filesystem::path& path, const Image& image) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace apsis::engine {
@@ -22,8 +23,8 @@ inline constexpr size_t kMaxImageFileBytes = size_t(64) << 20;
 
 // Decodes to RGBA; a missing, broken or special file gives nullopt and a logged line.
 std::optional<Image> ReadImage(const std::filesystem::path& path);
-// Width and height from the file header only.
-bool ReadImageSize(const std::filesystem::path& path, int* width, int* height);
+// Width and height from the file header only; false with the reason in error when it has none.
+bool ReadImageSize(const std::filesystem::path& path, int* width, int* height, std::string* error = nullptr);
 // Replaces the file atomically (engine::files::WriteTextAtomic).
 bool WritePng(const std::filesystem::path& path, const Image& image);
 

@@ -36,8 +36,9 @@ std::shared_ptr<Texture> Texture::Load(std::string_view name) {
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& path) {
   int w = 0, h = 0;
-  if (!ReadImageSize(path, &w, &h) || w <= 0 || h <= 0) {
-    LogError("Cannot read image {}", path.string());
+  std::string why = "it has no pixels";
+  if (!ReadImageSize(path, &w, &h, &why) || w <= 0 || h <= 0) {
+    LogError("Cannot read image {}: {}", path.string(), why);
     return nullptr;
   }
   if (w > kMaxTextureSize || h > kMaxTextureSize) {
