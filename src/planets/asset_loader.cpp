@@ -213,13 +213,20 @@ bool AssetLoader::LoadPlanet(const std::string& planetName, std::string_view tex
   if (auto problems = NonFiniteValues(data, heightmaps); !problems.empty()) return fail(problems.front().Text());
   if (planets.Contains(planetName)) return fail("a body of this name is already loaded");
   const std::string source = fileName.empty() ? planetName : fileName;
-  // A copy of a body's file (Luma.txt saved again as "Luma copy.txt") claims the same body.
-  if (auto claim = bodyFiles_.find(data.BASE_DATA.name); claim != bodyFiles_.end())
-    return fail("it defines the body \"" + data.BASE_DATA.name + "\", which " + claim->second + " already defines");
-  if (data.BASE_DATA.name != planetName)
-    engine::LogInfo("Planet file {} names its body \"{}\"; satellites find their parent by the file name", source,
-                    data.BASE_DATA.name);
-  bodyFiles_.emplace(data.BASE_DATA.name, source);
+  // A copy of a body's file (Luma.txt saved again as "Luma copy.txt") claims the same body. The
+  // file named after the body keeps it, since satellites find their parent by file name;
+  // otherwise the first file read (the older) does.
+  const std::string& body = data.BASE_DATA.name;
+  if (auto claim = bodyFiles_.find(body); claim != bodyFiles_.end()) {
+    if (body != planetName || claim->second.key == body)
+      return fail("it defines the body \"" + body + "\", which " + claim->second.file + " already defines");
+    ReportPlanetFile(claim->second.key, "it defines the body \"" + body + "\", which " + source + " defines");
+    planets.Remove(claim->second.key);
+    bodyFiles_.erase(claim);
+  }
+  if (body != planetName)
+    engine::LogInfo("Planet file {} names its body \"{}\"; satellites find their parent by the file name", source, body);
+  bodyFiles_.emplace(body, BodyFile{planetName, source});
 
   auto planet = std::make_unique<Planet>();
   planet->SetupData(std::move(data), *this);

@@ -83,7 +83,10 @@ class AssetLoader {
  private:
   std::vector<std::unique_ptr<PartData>> partDefinitions_;
   // The file that defined each loaded body's name, so a second file claiming it is refused.
-  std::map<std::string, std::string, std::less<>> bodyFiles_;
+  struct BodyFile {
+    std::string key, file;
+  };
+  std::map<std::string, BodyFile, std::less<>> bodyFiles_;
   std::shared_ptr<engine::Shader> ShaderIfShipped(const std::string& name);
   void LoadPlanetsFromFile();
   void LoadPlanetFiles(const std::vector<std::filesystem::path>& files, bool playerFolder);

@@ -136,7 +136,7 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
   int count = 0;
   std::map<std::string, std::string> parents;
   std::map<std::string, std::string> fileOf;
-  std::map<std::string, std::string> claimedBy;  // body name -> the first file defining it
+  std::map<std::string, std::string> claimedBy;  // body name -> the key of the file the game keeps
   std::map<std::string, PlanetData> definitions;
   for (const fs::path& file : files) {
     std::string key = file.stem().string();
@@ -152,9 +152,22 @@ int CheckSet(const std::vector<fs::path>& files, const std::vector<std::string>&
         if (d.hasOrbitData) parents[key] = d.ORBIT_DATA.parent;
         fileOf[key] = file.string();
         definitions.emplace(key, d);
-        if (auto [claim, first] = claimedBy.emplace(d.BASE_DATA.name, file.filename().string()); !first)
-          problems.push_back({"", "BASE_DATA", "the body \"" + d.BASE_DATA.name + "\" is also defined by " +
-                                                   claim->second + "; the game loads only the older file"});
+        // As the loader decides: the file named after the body keeps it, else the first one.
+        const std::string& body = d.BASE_DATA.name;
+        if (auto [claim, first] = claimedBy.emplace(body, key); !first) {
+          const bool takesOver = key == body && claim->second != body;
+          const std::string loser = takesOver ? claim->second : key, keeper = takesOver ? key : claim->second;
+          PlanetProblem p{takesOver ? fileOf[loser] : "", "BASE_DATA",
+                          "the body \"" + body + "\" is also defined by " + fs::path(fileOf[keeper]).filename().string() +
+                              ", which the game loads instead"};
+          if (takesOver) {
+            report(p.Text());
+            ++count;
+            claim->second = key;
+          } else {
+            problems.push_back(std::move(p));
+          }
+        }
       } catch (const PlanetDataError&) {
       }
     }

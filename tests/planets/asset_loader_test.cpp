@@ -145,14 +145,19 @@ TEST_F(Loader, AnEditorsBackupNeverShadowsTheEditedFile) {
 }
 
 TEST_F(Loader, TwoFilesClaimingOneBodyAreReported) {
+  // The copy is read first (older, or first by name): the file named after the body still keeps it.
   Write(Player("Sun"), BodyText("Sun", 1e6, 100));
-  Write(Player("Home"), BodyText("Home", 1000, 10, "Sun", 1e8));
   Write(Player("Home copy"), BodyText("Home", 3000, 10, "Sun", 2e8));
+  Write(Player("Home"), BodyText("Home", 1000, 10, "Sun", 1e8));
+  Write(Player("Sun again"), BodyText("Sun", 1e6, 100));
   AssetLoader loader;
   loader.LoadAssets();
   EXPECT_THAT(Keys(loader), UnorderedElementsAre("Sun", "Home"));
+  ASSERT_NE(loader.planets.Find("Home"), nullptr);
   EXPECT_EQ(loader.planets.Find("Home")->Radius(), 1000);
-  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Home copy (it defines the body \"Home\", which Home.txt already defines)"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Home copy (it defines the body \"Home\", which Home.txt defines)"));
+  EXPECT_TRUE(Logged("加载 Planet 文件时出错: Sun again (it defines the body \"Sun\", which Sun.txt already defines)"));
+  EXPECT_THAT(loader.brokenPlanetFiles, UnorderedElementsAre("Home copy", "Sun again"));
 }
 
 TEST_F(Loader, BodiesWhoseDerivedValuesAreNotFiniteAreRefused) {
