@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the main menu layout data/UI/MainMenu.json (a template, see docs/ui_layouts.md): the
-backdrop art, the title, the three main buttons and the setting toggles, placed for portrait
+backdrop art, the title, the news line, the three main buttons and the setting toggles, placed for portrait
 (750 x 1334 reference units) and, through UILandscapeRect, for landscape (1334 x 750).
 
     tools/make_main_menu.py [--data DIR]
@@ -98,6 +98,25 @@ def layout():
         {"name": "KeysHint", "components": placed(((0, 30), (720, 40), (0.5, 0)), ((-333, -352), (620, 40))),
          "children": [text("keysText", "", 22, {"r": 0.6, "g": 0.68, "b": 0.8, "a": 0.8}, "MainMenu.KeysHint")]},
     ]
+    # The news line (sharing::NewsManager): above the emblem in portrait, above the toggles in
+    # landscape; the "new" marker sits at the start of the title line.
+    def label(name, node_id, anchor, anchor_max, pivot, pos, size, value, font, colour, alignment, key=None):
+        comps = [{"type": "UIRect", "fields": rect(pos, size, anchor, pivot, anchor_max)},
+                 {"type": "UIText", "fields": {"text": value, "fontSize": font, "alignment": alignment, "color": colour}}]
+        if key:
+            comps.append({"type": "LocalizationText", "fields": {"key": key}})
+        return {"name": name, "id": node_id, "components": comps}
+    news = {"name": "News", "components": placed(((0, -12), (710, 92), (0.5, 1), (0.5, 1)),
+                                                 ((315, 313), (640, 100))) + [
+        {"type": "NewsManager", "fields": {"newsTitle": {"$ref": "newsTitle"}, "newsText": {"$ref": "newsText"},
+                                           "newsHeader": {"$ref": "newsHeader"}}}],
+        "children": [
+            label("Title", "newsTitle", (0, 1), (1, 1), (0.5, 1), (0, 0), (0, 32), "", 24, WHITE, 1),
+            label("Body", "newsText", (0, 0), (1, 1), (0.5, 0), (0, 0), (0, -34), "", 19,
+                  {"r": 0.72, "g": 0.82, "b": 0.95, "a": 1}, 1),
+            dict(label("New", "newsHeader", (0, 1), (0, 1), (0, 1), (0, 0), (90, 32), "NEW", 18,
+                       {"r": 1, "g": 0.7, "b": 0.3, "a": 1}, 3, "News.New"), active=False),
+        ]}
     focus = {"name": "FocusFrame", "id": "focus", "active": False, "components": [
         {"type": "UIRect", "fields": rect((0, 0), (18, 18), (0, 0), (0.5, 0.5), (1, 1))},
         {"type": "UIImage", "fields": {"texture": "UI/MenuFocus", "drawMode": 1,
@@ -136,7 +155,7 @@ def layout():
             ]},
             {"name": "MenuCanvas", "components": canvas(1), "children": [
                 {"name": "Interface", "id": "interface", "active": False, "components": stretch,
-                 "children": title + buttons + [focus]},
+                 "children": title + [news] + buttons + [focus]},
             ]},
         ],
     }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/localization_manager.hpp"
 #include "engine/log.hpp"
 #include "engine/net/https_get.hpp"
 #include "engine/node.hpp"
@@ -125,7 +126,7 @@ void NewsManager::Show(const std::string& document, bool ok, const std::string& 
       isNew_ = true;
     }
   } else {
-    title_ = kFailureTitle;
+    title_ = Tr(kFailureTitle);
     body_ = parsed.error;
   }
   if (newsTitle) newsTitle->text = title_;
