@@ -156,6 +156,20 @@ void Build::HandleKeys() {
     const float distance = camera() ? -camera()->node()->worldPosition().z : 50.f;
     MoveCamera({h * 0.03f * distance * 0.5f, v * 0.03f * distance * 0.5f, 0});
   }
+  // A right-button drag pans like a finger on empty space.
+  const Vector2 mouse = in.mousePosition();
+  if (in.GetMouseButton(1) && rightDragging_) PanByPixels(lastMouse_ - mouse);
+  rightDragging_ = in.GetMouseButton(1);
+  lastMouse_ = mouse;
+}
+
+void Build::PanByPixels(Vector2 deltaPixel) {
+  engine::Camera* cam = camera();
+  if (!cam || (deltaPixel.x == 0 && deltaPixel.y == 0)) return;
+  const Vector3 c = cam->node()->worldPosition();
+  const Vector3 w = cam->ScreenToWorldPoint(
+      {deltaPixel.x + engine::Screen::width() / 2, deltaPixel.y + engine::Screen::height() / 2, -c.z});
+  MoveCamera({w.x - c.x, w.y - c.y, 0});
 }
 
 void Build::OnDestroy() {
@@ -189,12 +203,7 @@ void Build::OnTouchStay(int fingerId, Vector2 touchPosWorld, Vector2 deltaPixel)
     }
     return;
   }
-  engine::Camera* cam = camera();
-  if (!cam || (deltaPixel.x == 0 && deltaPixel.y == 0)) return;
-  const Vector3 c = cam->node()->worldPosition();
-  const Vector3 w = cam->ScreenToWorldPoint(
-      {deltaPixel.x + engine::Screen::width() / 2, deltaPixel.y + engine::Screen::height() / 2, -c.z});
-  MoveCamera({w.x - c.x, w.y - c.y, 0});
+  PanByPixels(deltaPixel);
 }
 
 void Build::OnTouchEnd(int fingerId, Vector2 touchPosWorld, bool) {

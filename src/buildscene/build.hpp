@@ -125,6 +125,8 @@ class Build : public engine::Behaviour, public InputReceiver {
 
   // --- camera ---
   void MoveCamera(Vector3 delta);
+  // Pans as a finger moving by deltaPixel (previous - current) on empty space does.
+  void PanByPixels(Vector2 deltaPixel);
   void PlacePicker();
 
   // --- the design ---
@@ -172,6 +174,8 @@ class Build : public engine::Behaviour, public InputReceiver {
   std::array<bool, kFingers> takenFromGrid_{};
   std::array<size_t, kFingers> undoCountAtTake_{};
   int placedForWidth_ = 0, placedForHeight_ = 0;
+  bool rightDragging_ = false;
+  Vector2 lastMouse_;
 };
 
 }  // namespace apsis

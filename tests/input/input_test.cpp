@@ -182,3 +182,38 @@ TEST_F(InputTest, MouseIsFingerZeroAndWheelAndKeysCountPerFrame) {
 
 }  // namespace
 }  // namespace apsis::engine
+
+namespace apsis::engine {
+namespace {
+
+TEST(InputMouseButtons, RightAndMiddleButtonsAreHeldWithoutBecomingFingers) {
+  Input input;
+  input.SetScreen(100, 200);
+  auto button = [&](Uint32 type, Uint8 which) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = 10;
+    e.button.y = 20;
+    input.HandleEvent(e);
+  };
+  input.BeginFrame();
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+  EXPECT_TRUE(input.GetMouseButton(1));
+  EXPECT_TRUE(input.GetMouseButton(2));
+  EXPECT_FALSE(input.GetMouseButton(0));
+  EXPECT_EQ(input.touchCount(), 0);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+  EXPECT_FALSE(input.GetMouseButton(1));
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  EXPECT_TRUE(input.GetMouseButton(0));
+  EXPECT_EQ(input.touchCount(), 1);
+  input.CancelAllTouches();  // focus lost: nothing stays held
+  EXPECT_FALSE(input.GetMouseButton(0));
+  EXPECT_FALSE(input.GetMouseButton(2));
+  EXPECT_FALSE(input.GetMouseButton(7));
+}
+
+}  // namespace
+}  // namespace apsis::engine

@@ -7,6 +7,15 @@
 namespace apsis::engine {
 
 namespace {
+// SDL numbers left 1, middle 2, right 3; the bit is 0 left, 1 right, 2 middle.
+unsigned MouseBit(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1u;
+    case SDL_BUTTON_RIGHT: return 2u;
+    case SDL_BUTTON_MIDDLE: return 4u;
+    default: return 0u;
+  }
+}
 bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -126,6 +135,7 @@ void Input::End(int slot, Vec2 pos) {
 }
 
 void Input::CancelAllTouches() {
+  mouseButtons_ = 0;
   for (Touch& t : touches_) {
     slots_[t.fingerId].endPending = false;
     t.phase = TouchPhase::Canceled;
@@ -158,6 +168,7 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;  // already seen as a finger
       mouse_ = MouseToPixels(e.button.x, e.button.y);
+      mouseButtons_ |= MouseBit(e.button.button);
       if (e.button.button == SDL_BUTTON_LEFT) Begin(0, 0, true, mouse_);
       break;
     case SDL_MOUSEMOTION:
@@ -168,6 +179,7 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       mouse_ = MouseToPixels(e.button.x, e.button.y);
+      mouseButtons_ &= ~MouseBit(e.button.button);
       if (e.button.button == SDL_BUTTON_LEFT)
         if (int slot = FindSlot(0, 0, true); slot >= 0) End(slot, mouse_);
       break;

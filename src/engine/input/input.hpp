@@ -59,6 +59,8 @@ class Input {
   Vec2 mouseScrollDelta() const { return scroll_; }
   // Mouse position in pixels (also without a button held).
   Vec2 mousePosition() const { return mouse_; }
+  // Whether a mouse button is held: 0 left, 1 right, 2 middle. The left button is also finger 0.
+  bool GetMouseButton(int button) const { return button >= 0 && button < 3 && (mouseButtons_ >> button & 1u); }
 
   bool GetKey(KeyCode key) const;
   bool GetKeyDown(KeyCode key) const;
@@ -109,6 +111,7 @@ class Input {
   std::string text_;
   Vec2 scroll_;
   Vec2 mouse_;
+  unsigned mouseButtons_ = 0;
   int screenWidth_ = 720;  // the headless screen until a window says otherwise (as Screen)
   int screenHeight_ = 1280;
   float pointScaleX_ = 1;
