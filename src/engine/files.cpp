@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -117,6 +118,23 @@ bool FsyncRetrying(int fd) {
 
 // On Linux the descriptor is gone even when close reports EINTR; the data was synced before.
 bool CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR; }
+
+// Temporary files of `name` that a killed writer left behind. One older than an hour belongs to no
+// write still under way (a write takes moments), so it goes; only regular files are removed.
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& name) {
+  const std::string prefix = "." + name + ".", suffix = ".tmp";
+  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.size() != prefix.size() + 6 + suffix.size() || !file.starts_with(prefix) || !file.ends_with(suffix))
+      continue;
+    std::error_code statError;
+    if (it->symlink_status(statError).type() == fs::file_type::regular && it->last_write_time(statError) < cutoff &&
+        !statError)
+      fs::remove(it->path(), statError);
+  }
+}
 
 bool Fail(std::string* error, std::string why) {
   if (error) *error = std::move(why);
@@ -238,6 +256,7 @@ bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode,
   if (dirFd < 0 || !FsyncRetrying(dirFd))
     LogError("Wrote {} but could not sync its folder: {}", path.string(), SystemError(errno));
   if (dirFd >= 0) ::close(dirFd);
+  RemoveStaleTemporaries(dir, path.filename().string());
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +75,23 @@ TEST(FilesWrite, APlantedLinkIsReplacedNeverFollowed) {
   for (auto& e : fs::directory_iterator(d)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Rocket.bp", "Rocket.bp.tmp", "outside"}));
+}
+
+// A killed writer's temporary file goes with a later write of the same file once it is an hour
+// old; a younger one may belong to a write under way and stays, and so does anything else.
+TEST(FilesWrite, StaleTemporaryFilesOfTheSameFileAreCleanedUp) {
+  apsis::testing::TempFolder dir;
+  const fs::path d = dir.path();
+  for (const char* name : {".Rocket.bp.aB3dE9.tmp", ".Rocket.bp.Zz0000.tmp", ".Lander.bp.aB3dE9.tmp", ".Rocket.bp.long.tmp"})
+    WriteFile(d / name, "torn");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* name : {".Rocket.bp.aB3dE9.tmp", ".Lander.bp.aB3dE9.tmp", ".Rocket.bp.long.tmp"})
+    fs::last_write_time(d / name, old);
+  ASSERT_TRUE(files::WriteTextAtomic(d / "Rocket.bp", "design"));
+  EXPECT_FALSE(fs::exists(d / ".Rocket.bp.aB3dE9.tmp"));
+  EXPECT_TRUE(fs::exists(d / ".Rocket.bp.Zz0000.tmp"));  // young
+  EXPECT_TRUE(fs::exists(d / ".Lander.bp.aB3dE9.tmp"));  // another file's
+  EXPECT_TRUE(fs::exists(d / ".Rocket.bp.long.tmp"));    // not a name the writer makes
 }
 
 TEST(FilesWrite, AFailedWriteLeavesTheOldFileAndSaysWhy) {

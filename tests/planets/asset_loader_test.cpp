@@ -182,6 +182,19 @@ TEST_F(Loader, BodiesWhoseDerivedValuesAreNotFiniteAreRefused) {
   }
 }
 
+// The export writes only into a folder it made itself: a link planted where that folder belongs
+// (dangling or not) is left alone, and nothing is written where it points.
+TEST_F(Loader, ExportNeverWritesThroughAPlantedLink) {
+  const fs::path elsewhere = root / "elsewhere";
+  fs::create_directories(PlayerFolder().parent_path());
+  fs::create_symlink(elsewhere, PlayerFolder());
+  AssetLoader::ExportPlanets();
+  EXPECT_FALSE(fs::exists(elsewhere));
+  fs::create_directories(elsewhere);
+  AssetLoader::ExportPlanets();
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 TEST_F(Loader, BrokenStartBodyFallsBackToTheBuiltInSystem) {
   Write(Player("Home"), "\xE2\x97\x8F" "BASE_DATA" "\xE2\x97\x8F{\"radius\": ");
   AssetLoader loader;
