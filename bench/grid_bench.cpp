@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/component_types.hpp"
 #include "buildscene/part_grid.hpp"
 #include "engine/assets.hpp"
 #include "engine/engine.hpp"
@@ -63,6 +64,7 @@ BENCHMARK(BM_GridAddPart)->Arg(500)->Unit(benchmark::kMicrosecond);
 // into the grid, as the load menu and the return from a flight do: placed parts from the records,
 // then the grid's icons and connections.
 void BM_GridLoadDesign(benchmark::State& state) {
+  app::RegisterComponentTypes();
   AssetLoader loader;
   loader.LoadParts();
   const PartData* tank = loader.parts.at("Fuel Tank 2x2");
