@@ -198,8 +198,9 @@ bool Store::WritePending() {
 }
 
 bool Store::Fail(const std::string& why, std::string* error) {
+  // Retries that fail for the same reason say nothing new.
+  if (why != lastError_) LogError("Key-value store not saved: {}", why);
   lastError_ = why;
-  LogError("Key-value store not saved: {}", why);
   if (error) *error = why;
   return false;
 }
