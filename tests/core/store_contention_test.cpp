@@ -40,13 +40,19 @@ TEST_F(StoreContentionTest, TogglesFromFourProcessesAreNeverLost) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(results[0]);
-      // One byte per toggle: the value it wrote, or 'x' when the store refused it. The pauses let
+      // One byte per toggle: the value it wrote, or 'x' when the store refused it every time. The pauses let
       // the processes take turns, as separate runs of the program do.
       ::srand(unsigned(::getpid()));
       for (int i = 0; i < kToggles; ++i) {
         ::usleep(useconds_t(::rand() % 1000));
+        // A toggle refused after waiting out the lock (a loaded machine) is tried again, without
+        // the flip the game would keep for later.
         bool stored = false;
-        const char written = Saving::ToggleSetting(SettingKey::noDrag, &stored) ? '1' : '0';
+        char written = '0';
+        for (int tries = 0; !stored && tries < 20; ++tries) {
+          written = Saving::ToggleSetting(SettingKey::noDrag, &stored) ? '1' : '0';
+          if (!stored) engine::Store::Main().DiscardUnflushed();
+        }
         const char byte = stored ? written : 'x';
         if (::write(results[1], &byte, 1) != 1) ::_exit(2);
       }

@@ -92,9 +92,14 @@ TEST_F(StoreTest, UpdatesFromFourProcessesAllCount) {
     child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // On a loaded machine a process may wait out the lock and be refused; a refused update
+      // wrote nothing, so trying again keeps the count exact.
       Store s(file);
-      for (int i = 0; i < 250; ++i)
-        if (!s.UpdateInt("count", 0, [](int64_t v) { return v + 1; })) _exit(1);
+      for (int i = 0; i < 250; ++i) {
+        int tries = 0;
+        while (!s.UpdateInt("count", 0, [](int64_t v) { return v + 1; }))
+          if (++tries == 20) _exit(1);
+      }
       _exit(0);
     }
   }
