@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/json_fields.hpp"
+#include "support/comma_locale.hpp"
 
 using namespace apsis::engine;
 
@@ -68,7 +69,7 @@ const JsonFields<Flight>& JsonFieldsOf(const Flight*) {
 
 TEST(Json, NestedRecordRoundTripsInDeclarationOrder) {
   // A comma-decimal locale, where the machine has one, must not change the text.
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  apsis::testing::CommaLocale locale;
   Flight f{"Mün 1", 1234.5, -2.5e-05f, {{{0.1f, -3.75f}, Throttle::Full}, {{1e10f, 0}, Throttle::Half}}};
   std::string line = DumpJson(WriteJsonValue(f), false);
   EXPECT_EQ(line,
@@ -89,7 +90,6 @@ TEST(Json, NestedRecordRoundTripsInDeclarationOrder) {
     EXPECT_EQ(g.legs[1].position.x, 1e10f);
     EXPECT_EQ(g.legs[1].throttle, Throttle::Half);
   }
-  std::setlocale(LC_ALL, "C");
 }
 
 // Readers, copies and printing recurse per level: a file nested absurdly deep is refused at

@@ -1,5 +1,3 @@
-#include <clocale>
-#include <cstdlib>
 #include <string>
 
 #include "engine/json.hpp"
@@ -7,6 +5,7 @@
 #include "engine/registry.hpp"
 #include "flight/module.hpp"
 #include "flight_fixture.hpp"
+#include "support/comma_locale.hpp"
 
 namespace apsis::test {
 namespace {
@@ -32,26 +31,7 @@ class ModuleSave : public FlightTest {
   PartData data_ = BoxPart("Box", 1, 1);
 };
 
-// Runs with a comma-decimal locale. Machines without compiled locales get one built from the system's
-// locale sources into the build folder (glibc reads LOCPATH on every setlocale).
-struct CommaLocale {
-  bool active = false;
-  CommaLocale() {
-    if (Try()) return;
-    const std::string dir = std::string(APSIS_BINARY_DIR) + "/test-locales";
-    const std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(("mkdir -p '" + dir + "' && " + cmd).c_str()) == 0) {
-      setenv("LOCPATH", dir.c_str(), 1);
-      Try();
-    }
-  }
-  bool Try() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-      if (std::setlocale(LC_ALL, name)) return active = std::localeconv()->decimal_point[0] == ',';
-    return false;
-  }
-  ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
-};
+using apsis::testing::CommaLocale;
 
 TEST_F(ModuleSave, RoundTripIsBitExactInAnyLocale) {
   CommaLocale locale;
