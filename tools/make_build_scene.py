@@ -235,10 +235,11 @@ def build_layout():
                                               "sizeDelta": v2(0, 180)}},
                 {"type": "UIImage", "fields": {"color": rgba(0.04, 0.06, 0.1, 0.72)}}]},
             *bottom,
+            # Room above the tool bar for the per-stage lines under the totals (lower lines first).
             {"name": "Stats", "id": "stats", "components": [
                 {"type": "UIRect", "fields": {"anchorMin": v2(0, 0), "anchorMax": v2(1, 0), "pivot": v2(0.5, 0),
-                                              "anchoredPosition": v2(0, 112), "sizeDelta": v2(-40, 60)}},
-                text("", 28, rgba(0.86, 0.92, 1.0, 1))]},
+                                              "anchoredPosition": v2(0, 118), "sizeDelta": v2(-40, 150)}},
+                text("", 28, rgba(0.86, 0.92, 1.0, 1), 7)]},
             # Top right: launch and exit.
             button("Launch Button", "发射", "Launch", (1, 1), (1, 1), (-20, -20), (170, 90), GREEN, font=36, key="Launch"),
             button("Exit Button", "退出", "ExitBuildScene", (1, 1), (1, 1), (-200, -20), (130, 90), RED,

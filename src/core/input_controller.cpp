@@ -303,6 +303,10 @@ void InputController::LateUpdate() {
   if (const float s = engine::Input::Main().mouseScrollDelta().y; s != 0) ApplyZoom(WheelFactor(s));
 }
 
-void InputController::OnDisable() { CancelAllTouches(); }
+void InputController::OnDisable() {
+  // The scene is going (or the controller is switched off): free the slots without asking a
+  // receiver that may already be gone.
+  for (int f = 0; f < kFingers; ++f) ReleaseSlot(f);
+}
 
 }  // namespace apsis

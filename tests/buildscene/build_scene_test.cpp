@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "build_scene_fixture.hpp"
 #include "core/localization_manager.hpp"
 #include "core/menu_manager.hpp"
@@ -147,6 +149,25 @@ TEST_F(BuildSceneTest, StatisticsShowMassInTonsAndNaNForAnEmptyDesign) {
   Drag(CellPixel(0, 0), GridPixel({20, 10}));
   ASSERT_FLOAT_EQ(grid->GetMass(), 1);  // the capsule; no engine yet, so no thrust
   EXPECT_EQ(build->StatsText(), "推重比: 0   质量: 2吨");
+}
+
+}  // namespace
+}  // namespace apsis
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+TEST_F(BuildSceneTest, EveryShippedPartIsInExactlyOneCategory) {
+  std::map<std::string, int> seen;
+  for (const auto& c : picker->categories)
+    for (const PartData* p : c.parts) ++seen[p->name];
+  for (const auto& [name, def] : AssetLoader::main->parts) {
+    if (def->name != name) continue;  // a former name
+    EXPECT_EQ(seen[name], 1) << name;
+  }
+  EXPECT_EQ(picker->categories.size(), picker->buttons.size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/component_types.hpp"
 #include "core/ref.hpp"
+#include "core/saving_settings.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
@@ -217,6 +218,29 @@ TEST_F(InputControllerTest, DisablingInputCancelsEveryFingerAndIgnoresTheRest) {
   in.QueueTouchUp(1, kButton);
   Frames(1);
   EXPECT_EQ(glowShown, 1);
+}
+
+}  // namespace
+}  // namespace apsis
+
+namespace apsis {
+namespace {
+
+TEST_F(InputControllerTest, InstructionsCountAsSeenOnceNoneIsShowing) {
+  Saving::SaveSetting(Saving::SettingKey::seenGameInstructions, false);
+  engine::Node* parts = engine::Node::Create("Parts Instructions");
+  engine::Node* slide = engine::Node::Create("Slide Instructions");
+  engine::Node* toggle = engine::Node::Create("Toggle Instructions");
+  controller->instructionsPartsHolder = parts;
+  controller->instructionSlideThrottleHolder = slide;
+  controller->instructionToggleThrottleHolder = toggle;
+  parts->SetActive(false);
+  slide->SetActive(false);
+  controller->CheckAllInstructions();
+  EXPECT_FALSE(Saving::LoadSetting(Saving::SettingKey::seenGameInstructions));  // one still shows
+  toggle->SetActive(false);
+  controller->CheckAllInstructions();
+  EXPECT_TRUE(Saving::LoadSetting(Saving::SettingKey::seenGameInstructions));
 }
 
 }  // namespace
