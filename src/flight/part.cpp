@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "buildscene/part_icon.hpp"
+#include "parts/part_appearance.hpp"
 #include "core/ref.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"

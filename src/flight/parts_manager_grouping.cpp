@@ -2,7 +2,7 @@
 #include <cmath>
 #include <deque>
 
-#include "buildscene/part_icon.hpp"
+#include "parts/part_appearance.hpp"
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
