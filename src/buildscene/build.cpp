@@ -131,7 +131,14 @@ void Build::ShowHoverDescription() {
 void Build::LateUpdate() {
   if (!InputController::InputEnabled()) return;
   DrawSnapPoints();
-  if (!MenuManager::EnabledMenuBack()) HandleKeys();
+  if (!MenuManager::EnabledMenuBack()) {
+    HandleKeys();
+  } else if (MenuManager* menu = MenuManager::main.get(); menu && menu->warningOpen()) {
+    // A question on the desktop: Enter answers yes, Esc no.
+    const engine::Input& in = engine::Input::Main();
+    if (in.GetKeyDown(engine::keys::kReturn)) menu->ConfirmWarning();
+    if (in.GetKeyDown(engine::keys::kEscape)) menu->CancelWarning();
+  }
 }
 
 void Build::HandleKeys() {

@@ -172,3 +172,33 @@ TEST_F(BuildSceneTest, EveryShippedPartIsInExactlyOneCategory) {
 
 }  // namespace
 }  // namespace apsis
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+TEST_F(BuildSceneTest, EnterLaunchesThroughTheWarningAndEscAnswersNo) {
+  Ref::DeleteFile(Saving::SaveKey::ToLaunch);
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  auto press = [&](engine::KeyCode key) {
+    engine::Input::Main().QueueKey(key, true);
+    Frames(1);
+    engine::Input::Main().QueueKey(key, false);
+    Frames(1);
+  };
+  press(engine::keys::kReturn);
+  ASSERT_TRUE(MenuManager::main->warningOpen());
+  press(engine::keys::kEscape);
+  Frames(12);
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  EXPECT_EQ(eng.sceneName(), "Build");  // Esc answered the question; it did not also leave
+  press(engine::keys::kReturn);
+  press(engine::keys::kReturn);
+  Frames(12);
+  EXPECT_TRUE(Ref::FileExists(Saving::SaveKey::ToLaunch));
+  EXPECT_EQ(eng.sceneName(), "Game");
+}
+
+}  // namespace
+}  // namespace apsis
