@@ -330,41 +330,20 @@ void Build::DiscardHeld(int fingerId) {
   }
 }
 
-void Build::Rotate90() {
-  bool any = false;
-  for (int f = 0; f < kFingers; ++f)
-    if (!HoldingPart::isNull(&holdingParts[f])) {
-      holdingParts[f].Rotate90(snapStrength[f]);
-      any = true;
-    }
-  if (!any && pickGrid) {
-    pickGrid->orientation.Rotate90();
-    pickGrid->LoadIcons();
-  }
-}
+void Build::Rotate90() { Turn(&HoldingPart::Rotate90, &Orientation::Rotate90); }
+void Build::FlipX() { Turn(&HoldingPart::FlipX, &Orientation::FlipX); }
+void Build::FlipY() { Turn(&HoldingPart::FlipY, &Orientation::FlipY); }
 
-void Build::FlipX() {
+void Build::Turn(void (HoldingPart::*held)(float), void (Orientation::*picker)()) {
   bool any = false;
   for (int f = 0; f < kFingers; ++f)
     if (!HoldingPart::isNull(&holdingParts[f])) {
-      holdingParts[f].FlipX(snapStrength[f]);
+      (holdingParts[f].*held)(snapStrength[f]);
       any = true;
     }
+  // With nothing held the picker turns, so the next part taken comes out turned.
   if (!any && pickGrid) {
-    pickGrid->orientation.FlipX();
-    pickGrid->LoadIcons();
-  }
-}
-
-void Build::FlipY() {
-  bool any = false;
-  for (int f = 0; f < kFingers; ++f)
-    if (!HoldingPart::isNull(&holdingParts[f])) {
-      holdingParts[f].FlipY(snapStrength[f]);
-      any = true;
-    }
-  if (!any && pickGrid) {
-    pickGrid->orientation.FlipY();
+    (pickGrid->orientation.*picker)();
     pickGrid->LoadIcons();
   }
 }

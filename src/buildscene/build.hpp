@@ -168,6 +168,7 @@ class Build : public engine::Behaviour, public InputReceiver {
   void EmptySlot(int fingerId);
   void ShowHoverDescription();
   void HandleKeys();
+  void Turn(void (HoldingPart::*held)(float), void (Orientation::*picker)());
 
   // Whether the finger's part came out of the design, with the undo count right after taking it,
   // so a cancelled touch can put it back.
