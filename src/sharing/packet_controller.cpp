@@ -10,7 +10,7 @@
 namespace apsis::sharing {
 
 namespace {
-// Individual lines logged for dropped pieces per second; the rest are counted.
+// Individual lines logged per second for pieces dropped or not understood; the rest are counted.
 constexpr int kDropLinesPerSecond = 3;
 }  // namespace
 
@@ -90,16 +90,16 @@ void PacketController::Remove() {
   myUp_ = myDown_ = 0;
 }
 
-void PacketController::Dropped(std::string_view why) {
+void PacketController::Report(std::string_view what) {
   const int64_t now = UpdateableObject::NowMs();
   if (now - dropWindowMs_ >= 1000) {
     if (droppedInWindow_ > kDropLinesPerSecond)
-      engine::LogInfo("Sharing: {} more received pieces were dropped", droppedInWindow_ - kDropLinesPerSecond);
+      engine::LogInfo("Sharing: {} more received pieces were dropped or not understood",
+                      droppedInWindow_ - kDropLinesPerSecond);
     dropWindowMs_ = now;
     droppedInWindow_ = 0;
   }
-  if (++droppedInWindow_ <= kDropLinesPerSecond)
-    engine::LogInfo("Sharing: a received piece was dropped: {}", why);
+  if (++droppedInWindow_ <= kDropLinesPerSecond) engine::LogInfo("Sharing: {}", what);
 }
 
 bool PacketController::TakeLine(std::string_view line) {
@@ -126,9 +126,11 @@ bool PacketController::TakeLine(std::string_view line) {
     std::string problem;
     auto packet = DefaultPacket::FromSendable(piece, &problem);
     if (!packet) {
-      Dropped(problem);
+      Report("a received piece was dropped: " + problem);
       continue;
     }
+    if (!packet->GetContainedType())
+      Report("a received packet names a class that is not ours; it is read as a bare envelope");
     parsed.push_back(std::move(packet));
   }
   std::lock_guard lock(receivedMutex_);

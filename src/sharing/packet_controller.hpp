@@ -59,7 +59,8 @@ class PacketController {
   size_t waitingToSend() const;
 
  private:
-  void Dropped(std::string_view why);
+  // A logged line, a few a second at most.
+  void Report(std::string_view what);
 
   engine::TcpLineClient& target_;
   PacketLimits limits_;

@@ -173,9 +173,9 @@ TEST_F(Connection, RefusedConnectionTimesOutAtOnce) {
 
 TEST_F(Connection, GarbageIsDroppedAndGoodPacketsStillArrive) {
   Connect();
-  const char* garbage[] = {"\xff\xfe\x00 binary", "{{{{", "null", "[\"ContainedType\"]",
-                           "{\"ContainedType\":\"ServerControlSoftware.Externals.Shared.ResponsePacket.VoteResponse\",\"Action\":7}",
-                           "{\"ContainedType\":\"No.Such.Type\",\"PacketID\":3}"};
+  // The first lines of each second are logged one by one (the rest counted): the unknown class first.
+  const char* garbage[] = {"{\"ContainedType\":\"No.Such.Type\",\"PacketID\":3}", "\xff\xfe\x00 binary", "{{{{", "null", "[\"ContainedType\"]",
+                           "{\"ContainedType\":\"ServerControlSoftware.Externals.Shared.ResponsePacket.VoteResponse\",\"Action\":7}"};
   for (const char* g : garbage) server.SendLine(g);
   server.SendLine(std::string(100000, '[') + std::string(100000, ']'));
   server.SendLine(WithType(kMessage, -1, ",\"inside\":\"still here\""));
@@ -190,6 +190,7 @@ TEST_F(Connection, GarbageIsDroppedAndGoodPacketsStillArrive) {
   EXPECT_EQ(envelopes, 1);
   EXPECT_EQ(messages, 1);
   EXPECT_TRUE(LoggedSomething("dropped"));
+  EXPECT_TRUE(LoggedSomething("not ours"));
   EXPECT_TRUE(receiver->MyConnection()->open());
 }
 
