@@ -1,7 +1,6 @@
 #include "sharing/news_manager.hpp"
 
 #include <mutex>
-#include <thread>
 
 #include "core/localization_manager.hpp"
 #include "engine/log.hpp"
@@ -89,12 +88,17 @@ void NewsManager::Start() {
   download_ = std::make_shared<Download>();
   engine::HttpsOptions options;
   options.caFile = caFile;
-  std::thread([download = download_, address = Address(), options] {
-    engine::HttpsResult result = engine::HttpsGet(address, options);
+  options.cancel = cancel_ = std::make_shared<std::atomic<bool>>(false);
+  engine::HttpsGetInBackground(Address(), options, [download = download_](engine::HttpsResult result) {
     std::lock_guard lock(download->mutex);
     download->result = std::move(result);
     download->finished = true;
-  }).detach();
+  });
+}
+
+// A download that nobody will show any more is abandoned.
+void NewsManager::OnDestroy() {
+  if (cancel_) cancel_->store(true);
 }
 
 void NewsManager::Update() {

@@ -2,6 +2,7 @@
 // The main menu's news line: once per scene start the news page is downloaded over HTTPS off the
 // main thread; its first "<!news>title:line;line<!news>" stretch fills the title and body texts,
 // and the "new" marker shows when the title differs from the one stored as "newsTitle".
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,7 @@ class NewsManager : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   // The texts shown, for a menu that draws them itself.
   bool done() const { return done_; }
@@ -64,6 +66,7 @@ class NewsManager : public engine::Behaviour {
   void Show(const std::string& document, bool ok, const std::string& error);
 
   std::shared_ptr<Download> download_;
+  std::shared_ptr<std::atomic<bool>> cancel_;
   bool done_ = false;
   bool isNew_ = false;
   std::string title_;

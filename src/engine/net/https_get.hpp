@@ -2,6 +2,9 @@
 // One HTTPS GET with libcurl. Only https addresses are fetched, and the server's certificate chain
 // must validate against the system's trusted roots (or the CA file given) and match the host name;
 // there is no way to switch that off. Blocks the calling thread: call it from a worker.
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace apsis::engine {
@@ -18,8 +21,14 @@ struct HttpsOptions {
   long timeoutMs = 15000;
   // Larger documents fail rather than fill memory.
   size_t maxBytes = size_t(4) << 20;
+  // Set to abandon the download; it then fails soon with "cancelled".
+  std::shared_ptr<std::atomic<bool>> cancel;
 };
 
 HttpsResult HttpsGet(const std::string& url, const HttpsOptions& options = {});
+
+// HttpsGet on a worker thread; done receives the result on that thread. At the end of the program
+// every download still running is cancelled and waited for, so none outlives the libraries it uses.
+void HttpsGetInBackground(std::string url, HttpsOptions options, std::function<void(HttpsResult)> done);
 
 }  // namespace apsis::engine
