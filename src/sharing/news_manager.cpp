@@ -9,6 +9,7 @@
 #include "engine/registry.hpp"
 #include "engine/store.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "sharing/split_text.hpp"
 
 namespace apsis::sharing {
 
@@ -29,17 +30,6 @@ std::optional<std::string> FindNewsStretch(const std::string& document) {
   return std::nullopt;
 }
 
-std::vector<std::string> Split(const std::string& text, char at) {
-  std::vector<std::string> parts;
-  size_t begin = 0;
-  while (true) {
-    size_t end = text.find(at, begin);
-    parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
-}
-
 }  // namespace
 
 NewsParse ParseNewsPage(const std::string& document) {
@@ -56,14 +46,14 @@ NewsParse ParseNewsPage(const std::string& document) {
     if (marker == std::string::npos) break;
     at = marker + kMarker.size();
   }
-  const auto pieces = Split(inner, ':');
+  const auto pieces = SplitText(inner, ':');
   if (pieces.size() < 2) {
     result.error = "The news has no \":\" after its title";
     return result;
   }
   NewsItem item;
   item.title = pieces[0];
-  const auto lines = Split(pieces[1], ';');
+  const auto lines = SplitText(pieces[1], ';');
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) item.body += '\n';
     item.body += lines[i];

@@ -3,21 +3,11 @@
 #include <charconv>
 
 #include "engine/log.hpp"
+#include "sharing/split_text.hpp"
 
 namespace apsis::sharing {
 
 namespace {
-
-std::vector<std::string> SplitAtPoint(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t begin = 0;
-  while (true) {
-    size_t end = text.find('.', begin);
-    parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
-}
 
 // A whole number, or 0 for anything else.
 int WholeOrZero(const std::string& part) {
@@ -29,8 +19,8 @@ int WholeOrZero(const std::string& part) {
 }  // namespace
 
 int VersionHolder::CompareVersion(const std::string& subject, const std::string& toCompareTo) {
-  const auto a = SplitAtPoint(subject);
-  const auto b = SplitAtPoint(toCompareTo);
+  const auto a = SplitText(subject, '.');
+  const auto b = SplitText(toCompareTo, '.');
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
     const int x = WholeOrZero(a[i]);
     const int y = WholeOrZero(b[i]);
@@ -42,7 +32,7 @@ int VersionHolder::CompareVersion(const std::string& subject, const std::string&
 }
 
 Version::Version(const std::string& version) {
-  for (const auto& part : SplitAtPoint(version)) VersionList.push_back(WholeOrZero(part));
+  for (const auto& part : SplitText(version, '.')) VersionList.push_back(WholeOrZero(part));
 }
 
 std::string Version::VersionString() const {
