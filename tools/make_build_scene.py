@@ -222,8 +222,15 @@ def build_layout():
         if name == "Skin":
             extra = [{"name": "Skin Icon", "id": "skinIcon", "active": False,
                       "components": [rect((1, 1), (1, 1), (-6, -6), (26, 26)), image(WHITE, "UI/Build Panel", 0)]}]
-        bottom.append(button(name + " Button", label, op, ((k + 0.5) / n, 0), (0.5, 0), (0, 24), (96, 80),
-                             STEEL, node_id="undoButton" if name == "Undo" else None, extra=extra, key=name))
+        node = button(name + " Button", label, op, ((k + 0.5) / n, 0), (0.5, 0), (0, 24), (96, 80),
+                      STEEL, node_id="undoButton" if name == "Undo" else None, extra=extra, key=name, font=28)
+        # Each button takes its share of the width, so narrow screens fit all; the hit area follows.
+        fields = node["components"][0]["fields"]
+        fields["anchorMin"] = v2(k / n, 0)
+        fields["anchorMax"] = v2((k + 1) / n, 0)
+        fields["sizeDelta"] = v2(-8, 80)
+        node["components"][2]["fields"] = {"fitRect": True}
+        bottom.append(node)
     canvas = {
         "name": "Build UI",
         "components": [{"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334,
@@ -305,7 +312,7 @@ def build_layout():
         "name": "Build Scene", "id": "root",
         "components": [{"type": "Build", "fields": {
             "pickGrid": {"$ref": "picker"}, "buildGrid": {"$ref": "grid"},
-            "smoothIncrease": 8, "smoothDecay": 6, "pickMenuDistance": 15, "pickMenuPosition": v2(2.5, -0.5),
+            "smoothIncrease": 8, "smoothDecay": 6, "pickMenuDistance": 12, "pickMenuPosition": v2(2.5, -0.5),
             "minZoom": 16, "maxZoomFull": 110, "camPosExtended": v3(gx / 2, 14, -40),
             "exitButton": {"$ref": "exitLabel"}, "partName": {"$ref": "partName"},
             "partDescription": {"$ref": "partDescription"},

@@ -119,7 +119,7 @@ void Build::ShowHoverDescription() {
   if (pickGrid && engine::Input::Main().touchCount() == 0) {
     const Vector2 mouse = engine::Input::Main().mousePosition();
     if (engine::Camera* cam = camera()) {
-      const Vector3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, pickMenuDistance});
+      const Vector3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, PickDistance()});
       hovered = pickGrid->PartAt({w.x, w.y});
     }
   }
@@ -259,7 +259,7 @@ void Build::OnHoldUI(int, engine::Node* button, Vector2, Vector2) {
 bool Build::OnClickUI(Vector2 clickPosPixel) {
   engine::Camera* cam = camera();
   if (!pickGrid || !cam) return false;
-  const Vector3 w = cam->ScreenToWorldPoint({clickPosPixel.x, clickPosPixel.y, pickMenuDistance});
+  const Vector3 w = cam->ScreenToWorldPoint({clickPosPixel.x, clickPosPixel.y, PickDistance()});
   engine::Node* button = pickGrid->PointCastButtons({w.x, w.y});
   if (!button) return false;
   for (size_t i = 0; i < pickGrid->buttons.size(); ++i)
@@ -386,9 +386,23 @@ void Build::MoveCamera(Vector3 delta) {
   if (!cam) return;
   const Vector3 p = cam->node()->worldPosition();
   const Vector2 g = buildGrid ? buildGrid->gridSize.Value() : Vector2{};
-  const float distance = std::clamp(-(1 - delta.z) * p.z, minZoom, maxZoom());
+  // Never nearer than the picker's plane, so the design stays behind the panel.
+  const float nearest = std::min(std::max(minZoom, PickDistance() + 1), maxZoom());
+  const float distance = std::clamp(-(1 - delta.z) * p.z, nearest, maxZoom());
   cam->node()->SetWorldPosition({std::clamp(p.x + delta.x, 0.f, g.x), std::clamp(p.y + delta.y, 0.f, g.y), -distance});
   PlacePicker();
+}
+
+float Build::PickDistance() const {
+  engine::Camera* cam = camera();
+  if (!cam || !pickGrid) return pickMenuDistance;
+  // The panel (cells, category buttons, border) takes at most kPickerWidthShare of a narrow
+  // screen's width: further away it looks smaller.
+  const Vector2 g = pickGrid->gridSize.Value();
+  const float width = g.x + 2 + pickGrid->borderSize.x + pickMenuPosition.x - 2;
+  const float aspect = static_cast<float>(std::max(engine::Screen::width(), 1)) / std::max(engine::Screen::height(), 1);
+  const float perUnit = 2 * std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180) * aspect;
+  return std::max(pickMenuDistance, width / (kPickerWidthShare * perUnit));
 }
 
 void Build::PlacePicker() {
@@ -396,7 +410,7 @@ void Build::PlacePicker() {
   if (!cam || !pickGrid) return;
   placedForWidth_ = engine::Screen::width();
   placedForHeight_ = engine::Screen::height();
-  const Vector3 corner = cam->ScreenToWorldPoint({0, static_cast<float>(engine::Screen::height()), pickMenuDistance});
+  const Vector3 corner = cam->ScreenToWorldPoint({0, static_cast<float>(engine::Screen::height()), PickDistance()});
   pickGrid->node()->SetWorldPosition({corner.x + pickMenuPosition.x, corner.y + pickMenuPosition.y, corner.z});
 }
 

@@ -44,7 +44,7 @@ class Build : public engine::Behaviour, public InputReceiver {
   engine::Handle<PartGrid> buildGrid;
   float smoothIncrease = 8;  // how much finger speed (screen heights per frame) lowers the snap strength
   float smoothDecay = 6;     // how fast the snap strength grows back, per second
-  float pickMenuDistance = 15;
+  float pickMenuDistance = 12;
   Vector2 pickMenuPosition{2.4f, -0.7f};  // from the screen's top left corner, world units at that distance
   float minZoom = 16;
   float maxZoomFull = 110;
@@ -125,6 +125,10 @@ class Build : public engine::Behaviour, public InputReceiver {
 
   // --- camera ---
   void MoveCamera(Vector3 delta);
+  // The picker plane's distance: pickMenuDistance, or further on a narrow screen so the panel
+  // keeps to its share of the width.
+  float PickDistance() const;
+  static constexpr float kPickerWidthShare = 0.5f;
   // Pans as a finger moving by deltaPixel (previous - current) on empty space does.
   void PanByPixels(Vector2 deltaPixel);
   void PlacePicker();

@@ -71,7 +71,7 @@ bool Build::TryCorrect(Vector2 original, Vector2 change, const PlacedPart& part)
 }
 
 Vector2 Build::ToPickerPlane(Vector2 position) const {
-  return Utility::ToDepth({position.x, position.y, 0}, pickMenuDistance);
+  return Utility::ToDepth({position.x, position.y, 0}, PickDistance());
 }
 
 float Build::GetSnapStrength(Vector2 partPos, const PlacedPart& part, Vector2 deltaPixel, int fingerId) const {

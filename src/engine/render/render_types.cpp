@@ -173,7 +173,10 @@ void RegisterRenderTypes(Registry& registry) {
       .Enum("alignment", &UIText::alignment, 9)
       .Field("lineSpacing", &UIText::lineSpacing)
       .Op("SetText", ArgKind::Text, [](UIText& t, const OpArg& a) { t.text = a.s; });
-  registry.Register<UIButton>("UIButton").Field("offset", &UIButton::offset).Field("size", &UIButton::size);
+  registry.Register<UIButton>("UIButton")
+      .Field("offset", &UIButton::offset)
+      .Field("size", &UIButton::size)
+      .Field("fitRect", &UIButton::fitRect);
   registry.Register<AudioSource>("AudioSource")
       .Field("clip", FieldKind::Text,
              [](AudioSource& s, const Json& j, const RefResolver*) {
