@@ -15,18 +15,17 @@
 namespace apsis::sharing {
 
 Client::Client(std::string host, uint16_t port) : rec(SCReceiver::Create(std::move(host), port, true)) {
-  rec->eventSystem.On<ClientInitiatedEvent>([this](ClientInitiatedEvent& e) { ClientReady(e); });
+  rec->eventSystem.On<ClientInitiatedEvent>([id = rec->ID](ClientInitiatedEvent&) { ClientReady(id); });
 }
 
 Client::~Client() { rec->Delete(); }
 
 void Client::Connect() { rec->Start(); }
 
-void Client::ClientReady(ClientInitiatedEvent&) {
-  // Raised on a worker thread: the tracker is reached on the main thread.
-  // A client replaced in the meantime is not asked for anything (known by its receiver's ID, as
-  // a new client may take the old one's address).
-  SyncContext::RunOnUI([id = rec->ID] {
+void Client::ClientReady(int64_t receiverId) {
+  // The tracker is reached on the main thread. A client replaced in the meantime is not asked for
+  // anything (known by its receiver's ID, as a new client may take the old one's address).
+  SyncContext::RunOnUI([id = receiverId] {
     auto* tracker = GameTracker::main.get();
     if (tracker && tracker->client && tracker->client->rec->ID == id) tracker->StartedConnection();
   });

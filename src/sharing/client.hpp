@@ -14,7 +14,6 @@
 namespace apsis::sharing {
 
 class AuthedPacket;
-class ClientInitiatedEvent;
 
 class Client {
  public:
@@ -29,7 +28,9 @@ class Client {
   void FetchCreds();
   // Sends toSend with the client's credentials; response receives the reply.
   void AuthedRequest(std::shared_ptr<AuthedPacket> toSend, SCReceiver::ResponseHandler response);
-  void ClientReady(ClientInitiatedEvent& e);
+  // Handler of ClientInitiatedEvent for the receiver with that ID. Raised on a worker that may still
+  // run after this client is gone, so it reaches the client only through the tracker.
+  static void ClientReady(int64_t receiverId);
 
   static std::filesystem::path CredentialsPath();
   // None when the file is missing or does not hold credentials (new ones are then requested).
