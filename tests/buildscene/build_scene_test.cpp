@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "build_scene_fixture.hpp"
@@ -198,6 +199,81 @@ TEST_F(BuildSceneTest, EnterLaunchesThroughTheWarningAndEscAnswersNo) {
   Frames(12);
   EXPECT_TRUE(Ref::FileExists(Saving::SaveKey::ToLaunch));
   EXPECT_EQ(eng.sceneName(), "Game");
+}
+
+}  // namespace
+}  // namespace apsis
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+TEST_F(BuildSceneTest, NumberKeysPickACategoryAndEscLeavesAnEmptyDesignWithoutAsking) {
+  auto press = [&](engine::KeyCode key) {
+    engine::Input::Main().QueueKey(key, true);
+    Frames(1);
+    engine::Input::Main().QueueKey(key, false);
+    Frames(1);
+  };
+  press('3');
+  EXPECT_EQ(picker->selectedListId, 2);
+  press('9');  // no ninth category: nothing changes
+  EXPECT_EQ(picker->selectedListId, 2);
+  press(engine::keys::kEscape);
+  Frames(12);
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  EXPECT_EQ(eng.sceneName(), "MainMenu");
+}
+
+TEST_F(BuildSceneTest, EscAsksBeforeLeavingADesign) {
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  engine::Input::Main().QueueKey(engine::keys::kEscape, true);
+  Frames(1);
+  engine::Input::Main().QueueKey(engine::keys::kEscape, false);
+  Frames(12);
+  ASSERT_TRUE(MenuManager::main->warningOpen());
+  EXPECT_EQ(eng.sceneName(), "Build");
+  MenuManager::main->ConfirmWarning();
+  Frames(12);
+  EXPECT_EQ(eng.sceneName(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace apsis
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+TEST_F(BuildSceneTest, PanAndZoomStayWithinTheAreaAndTheZoomLimits) {
+  auto camera = [&] { return Cam()->node()->worldPosition(); };
+  // Drags on empty space far beyond every edge.
+  for (engine::Vec2 to : {engine::Vec2{700, 1200}, engine::Vec2{10, 10}, engine::Vec2{700, 10}}) {
+    Down(3, {360, 700});
+    Frames(1);
+    for (int i = 0; i < 30; ++i) {
+      Move(3, {360 + (to.x - 360) * (i / 30.f), 700 + (to.y - 700) * (i / 30.f)});
+      Frames(1);
+    }
+    Up(3, to);
+    Frames(2);
+    const Vector3 c = camera();
+    EXPECT_GE(c.x, 0);
+    EXPECT_LE(c.x, grid->gridSize.Value().x);
+    EXPECT_GE(c.y, 0);
+    EXPECT_LE(c.y, grid->gridSize.Value().y);
+  }
+  for (float s : {15.f, 15.f, 15.f, 15.f, -15.f, -15.f, -15.f, -15.f, -15.f, -15.f}) {
+    engine::Input::Main().QueueScroll(s);
+    Frames(1);
+    const float distance = -camera().z;
+    EXPECT_TRUE(std::isfinite(distance));
+    EXPECT_GE(distance, std::max(build->minZoom, build->PickDistance() + 1) - 1e-3f);
+    EXPECT_LE(distance, build->maxZoom() + 1e-3f);
+  }
+  EXPECT_NEAR(-camera().z, build->maxZoom(), 1e-3f);
 }
 
 }  // namespace
