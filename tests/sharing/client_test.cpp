@@ -219,14 +219,17 @@ TEST_F(ClientTest, NoServerShowsCouldNotConnect) {
   EXPECT_FALSE(after);
 }
 
-TEST_F(ClientTest, OneTrackerPerRun) {
+TEST_F(ClientTest, OneTrackerPerRunThroughSceneChanges) {
   GameTracker* first = GameTracker::main.get();
-  GameTracker::Initialize();
+  eng.RegisterScene("Elsewhere", [] {});
+  ASSERT_TRUE(eng.LoadScene("Elsewhere"));
+  eng.Frame(kFrame);
+  eng.Frame(kFrame);
+  GameTracker::Initialize();  // as the next scene's start does
   EXPECT_EQ(GameTracker::main.get(), first);
   int trackers = 0;
   for (const auto& root : eng.roots()) trackers += root->name() == GameTracker::kNodeName;
   EXPECT_EQ(trackers, 1);
-  EXPECT_TRUE(first->node()->survivesSceneSwitch());
 }
 
 }  // namespace
