@@ -7,6 +7,7 @@
 #include "buildscene/part_grid.hpp"
 #include "buildscene/part_icon.hpp"
 #include "buildscene/pick_part_grid.hpp"
+#include "core/localization_manager.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
@@ -372,9 +373,9 @@ const SpriteRef* Build::GetSkinIcon() const {
 }
 
 void Build::LoadPartDescription(const PartData& partData) {
-  if (partName) partName->text = partData.displayName;
+  if (partName) partName->text = Tr(partData.displayName);
   const std::string raw = partData.GetDescriptionRaw();
-  if (partDescription) partDescription->text = Utility::SplitLines(raw);
+  if (partDescription) partDescription->text = Utility::SplitLines(Tr(raw));
   if (descriptionBackground)
     descriptionBackground->sizeDelta = {445, static_cast<float>(Utility::GetLinesCount(raw)) * 32 + 55};
 }
@@ -442,7 +443,7 @@ std::string Build::StatsText() const {
 }
 
 void Build::UpdateStats() {
-  if (stats) stats->text = StatsText();
+  if (stats) stats->text = Tr(StatsText());
   if (undoIcon && buildGrid)
     if (auto* image = undoIcon->GetComponent<engine::UIImage>()) image->color.a = buildGrid->undoIconAlpha;
 }

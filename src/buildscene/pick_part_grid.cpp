@@ -5,6 +5,7 @@
 
 #include "buildscene/part_grid.hpp"
 #include "buildscene/part_icon.hpp"
+#include "core/localization_manager.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
@@ -58,7 +59,8 @@ void PickPartGrid::CreateCategorys() {
   for (size_t i = 0; i < categories.size(); ++i) {
     engine::Node* button = tmpl->Instantiate(holder);
     button->SetLocalPosition({0, -kCategorySpacing * static_cast<float>(i), 0});
-    for (auto* text : button->GetComponentsInChildren<engine::TextRenderer>(true)) text->text = categories[i].categoryName;
+    for (auto* text : button->GetComponentsInChildren<engine::TextRenderer>(true))
+      text->text = Tr(categories[i].categoryName);
     buttons.emplace_back(button);
   }
 }

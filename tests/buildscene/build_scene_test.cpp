@@ -278,3 +278,24 @@ TEST_F(BuildSceneTest, PanAndZoomStayWithinTheAreaAndTheZoomLimits) {
 
 }  // namespace
 }  // namespace apsis
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+TEST_F(BuildSceneTest, SaveWritesABlueprintThatLoadBringsBack) {
+  EXPECT_FALSE(build->SaveBlueprint());  // nothing to save
+  Drag(CellPixel(0, 0), GridPixel({20, 10}));
+  const Vector2 at = grid->parts.at(0)->position;
+  ASSERT_TRUE(build->SaveBlueprint());
+  ASSERT_TRUE(build->Clear());
+  EXPECT_TRUE(grid->parts.empty());
+  ASSERT_TRUE(build->LoadLastBlueprint());
+  ASSERT_EQ(grid->parts.size(), 1u);
+  EXPECT_EQ(grid->parts[0]->partData->name, "Capsule");
+  EXPECT_EQ(grid->parts[0]->position, at);
+}
+
+}  // namespace
+}  // namespace apsis
