@@ -299,3 +299,28 @@ TEST_F(BuildSceneTest, SaveWritesABlueprintThatLoadBringsBack) {
 
 }  // namespace
 }  // namespace apsis
+
+namespace apsis {
+namespace {
+
+using test::BuildSceneTest;
+
+TEST_F(BuildSceneTest, HoldingAZoomArrowZoomsInAndOut) {
+  auto distance = [&] { return -Cam()->node()->worldPosition().z; };
+  const float start = distance();
+  const engine::Vec2 plus = ButtonPixel("Arrows/Zoom In Button"), minus = ButtonPixel("Arrows/Zoom Out Button");
+  Down(4, plus);
+  Frames(30);
+  Up(4, plus);
+  Frames(2);
+  const float nearer = distance();
+  EXPECT_LT(nearer, start * 0.8f);
+  Down(4, minus);
+  Frames(30);
+  Up(4, minus);
+  Frames(2);
+  EXPECT_GT(distance(), nearer * 1.2f);
+}
+
+}  // namespace
+}  // namespace apsis
