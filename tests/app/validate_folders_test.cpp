@@ -108,6 +108,20 @@ TEST_F(ValidateFolders, ThePlayersOwnFoldersAreCheckedAndNamed) {
   EXPECT_EQ(r.out.find("notes.txt"), std::string::npos);
 }
 
+// The game itself starts past the same odd files, telling what it skipped.
+TEST_F(ValidateFolders, TheGameStartsPastSpecialFilesInThePlayersFolders) {
+  const fs::path planets = userDir / "Resources" / "Planet Data", textures = userDir / "Resources" / "Textures";
+  fs::create_directories(planets);
+  fs::create_directories(textures);
+  ASSERT_EQ(::mkfifo((planets / "Pipe.txt").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", planets / "Zero.txt");
+  ASSERT_EQ(::mkfifo((textures / "Pipe.png").c_str(), 0644), 0);
+  ProgramRun r = apsis::testing::RunProgram({"--headless", "--frames", "3"}, {userDir});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("加载 Planet 文件时出错: Pipe (Pipe.txt: not a regular file)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("加载 Planet 文件时出错: Zero (Zero.txt: not a regular file)"), std::string::npos) << r.err;
+}
+
 TEST_F(ValidateFolders, ABareFileNameFindsItsSiblingsLikeAPathDoes) {
   const fs::path mods = folder.path() / "mods";
   apsis::testing::WriteFile(mods / "Sun.txt", Body("Sun"));
