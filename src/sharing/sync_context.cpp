@@ -1,11 +1,9 @@
 #include "sharing/sync_context.hpp"
 
-#include <exception>
 #include <memory>
-#include <thread>
 
+#include "engine/background.hpp"
 #include "engine/engine.hpp"
-#include "engine/log.hpp"
 
 namespace apsis::sharing {
 
@@ -62,14 +60,6 @@ SyncContext::Queue SyncContext::getContext() {
   return [](std::function<void()> fn) { Sepperate(std::move(fn)); };
 }
 
-void SyncContext::Sepperate(std::function<void()> action) {
-  std::thread([action = std::move(action)] {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      engine::LogError("Worker task failed: {}", e.what());
-    }
-  }).detach();
-}
+void SyncContext::Sepperate(std::function<void()> action) { engine::RunInBackground(std::move(action)); }
 
 }  // namespace apsis::sharing

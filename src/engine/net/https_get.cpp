@@ -2,9 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <list>
 #include <mutex>
-#include <thread>
+
+#include "engine/background.hpp"
 
 namespace apsis::engine {
 
@@ -32,60 +32,24 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel && cancel->load() ? 1 : 0;  // non-zero aborts the transfer
 }
 
-void GlobalInit() {
+}  // namespace
+
+void InitNetworkLibraries() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The background downloads. Created after libcurl's (and with it OpenSSL's) global set-up, so it is
-// destroyed before their clean-up at exit: its destructor cancels and joins what still runs.
-class Downloads {
- public:
-  ~Downloads() {
-    std::lock_guard lock(mutex_);
-    for (Job& job : jobs_) job.cancel->store(true);
-    for (Job& job : jobs_) job.thread.join();
-  }
-  void Start(std::string url, HttpsOptions options, std::function<void(HttpsResult)> done) {
-    std::lock_guard lock(mutex_);
-    // Finished threads are joined here, so they do not pile up over a long run.
-    jobs_.remove_if([](Job& job) {
-      if (!job.finished->load()) return false;
-      job.thread.join();
-      return true;
-    });
-    if (!options.cancel) options.cancel = std::make_shared<std::atomic<bool>>(false);
-    Job& job = jobs_.emplace_back();
-    job.cancel = options.cancel;
-    job.finished = std::make_shared<std::atomic<bool>>(false);
-    job.thread = std::thread([url = std::move(url), options = std::move(options), done = std::move(done),
-                              finished = job.finished] {
-      HttpsResult result = HttpsGet(url, options);
-      if (done) done(std::move(result));
-      finished->store(true);
-    });
-  }
-
- private:
-  struct Job {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> cancel;
-    std::shared_ptr<std::atomic<bool>> finished;
-  };
-  std::mutex mutex_;
-  std::list<Job> jobs_;
-};
-
-}  // namespace
-
 void HttpsGetInBackground(std::string url, HttpsOptions options, std::function<void(HttpsResult)> done) {
-  GlobalInit();
-  static Downloads downloads;
-  downloads.Start(std::move(url), std::move(options), std::move(done));
+  if (!options.cancel) options.cancel = std::make_shared<std::atomic<bool>>(false);
+  auto cancel = options.cancel;
+  RunInBackground([url = std::move(url), options = std::move(options), done = std::move(done)] {
+    HttpsResult result = HttpsGet(url, options);
+    if (done) done(std::move(result));
+  }, std::move(cancel));
 }
 
 HttpsResult HttpsGet(const std::string& url, const HttpsOptions& options) {
-  GlobalInit();
+  InitNetworkLibraries();
 
   HttpsResult result;
   CURL* curl = curl_easy_init();

@@ -27,8 +27,11 @@ struct HttpsOptions {
 
 HttpsResult HttpsGet(const std::string& url, const HttpsOptions& options = {});
 
-// HttpsGet on a worker thread; done receives the result on that thread. At the end of the program
-// every download still running is cancelled and waited for, so none outlives the libraries it uses.
+// HttpsGet as a background job (engine/background.hpp); done receives the result on its thread. At
+// the end of the program a download still running is cancelled and waited for.
 void HttpsGetInBackground(std::string url, HttpsOptions options, std::function<void(HttpsResult)> done);
+
+// libcurl's global set-up, once; HttpsGet does it on first use.
+void InitNetworkLibraries();
 
 }  // namespace apsis::engine
