@@ -6,6 +6,7 @@
 #include "engine/physics/physics_types.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
+#include "flight/controller.hpp"
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
 #include "sharing/news_manager.hpp"
@@ -26,6 +27,7 @@ void RegisterComponentTypes() {
   engine::RegisterPhysicsTypes(registry);
   RegisterFlightTypes(registry);
   RegisterVesselTypes(registry);
+  Controller::RegisterType(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

@@ -7,6 +7,7 @@
 #include "core/menu_manager.hpp"
 #include "core/scene_frame.hpp"
 #include "engine/engine.hpp"
+#include "flight/game_scene.hpp"
 #include "planets/asset_loader.hpp"
 #include "sharing/game_tracker.hpp"
 
@@ -28,8 +29,9 @@ void RegisterScenes(engine::Engine& engine) {
   Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &StartAssetLoader};
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
-      BuildSceneFrame(scene);
+      Ref& ref = BuildSceneFrame(scene);
       if (scene == Ref::SceneType::Build) CreateBuildScene();
+      if (scene == Ref::SceneType::Game) CreateGameScene(ref);
     });
 }
 

@@ -57,9 +57,8 @@ void PostProcessingManager::OnDestroy() {
 void PostProcessingManager::SetGame() {
   double cameraDistance = 0;
   if (Ref::main && Ref::main->Camera) cameraDistance = -Ref::main->Camera->node()->localPosition().z;
-  // The loaded body is published by the flight scene's terrain manager; without one the default
-  // grading applies.
-  const Key key = GradingFor(nullptr, cameraDistance, Ref::mainVesselHeight, defaultAmbient);
+  // Without a body (none loaded yet) the default grading applies.
+  const Key key = GradingFor(gradedBody, cameraDistance, Ref::mainVesselHeight, defaultAmbient);
   SetColorGrading(true, key);
   if (partMaterial) partMaterial->SetFloat("_Intensity", key.shadowIntensity);
 }

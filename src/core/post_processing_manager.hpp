@@ -30,6 +30,7 @@ class PostProcessingManager : public engine::Behaviour {
   std::shared_ptr<engine::Material> partMaterial;           // "_Intensity": shadow intensity
   std::shared_ptr<engine::Material> posProcessingMaterial;  // "_Hue", "_Saturation", "_Contrast", "_Multiplier"
   Key defaultAmbient;  // for bodies without a gradient of their own
+  const Planet* gradedBody = nullptr;  // the body the flight scene shows; set by its controller
 
   // Shows everything as it is.
   static Key Neutral();

@@ -2,16 +2,22 @@
 
 #include <cmath>
 
+#include "core/input_controller.hpp"
+#include "core/post_processing_manager.hpp"
 #include "core/ref.hpp"
+#include "core/soundtrack.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/registry.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/templates.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "planets/planet.hpp"
+#include "planets/planet_data.hpp"
 
 namespace apsis {
 
@@ -27,20 +33,38 @@ Planet* Controller::LoadedPlanet() {
   return c ? c->loadedPlanet : nullptr;
 }
 
+void Controller::RegisterType(engine::Registry& registry) {
+  registry.Register<Controller>("Controller")
+      .Field("warpSpeeds", &Controller::warpSpeeds)
+      .Field("launchPad", &Controller::launchPad)
+      .Field("audioListener", &Controller::audioListener)
+      .Op("Relaunch", &Controller::Relaunch)
+      .Op("BuildNew", &Controller::BuildNew)
+      .Op("AskOpenTutorial", &Controller::OpenTutorial)
+      .Op("ExitGameScene", &Controller::ExitGameScene)
+      .Op("AccelerateTime", &Controller::AccelerateTime)
+      .Op("DecelerateTime", &Controller::DecelerateTime)
+      .Op("SwitchVessel", static_cast<void (Controller::*)()>(&Controller::SwitchVessel));
+}
+
 void Controller::Awake() {
   if (!vesselTemplate) vesselTemplate = engine::Template::Load(kVesselTemplate);
+  // A scene whose data lost its factors still runs, in normal flight only.
+  if (warpSpeeds.empty() || warpSpeeds.front() != 1) {
+    engine::LogError("The flight scene's warp speeds must start at 1; time warp is off");
+    warpSpeeds = {1};
+  }
+}
+
+void Controller::Start() {
+  // Only the controller the scene's Ref names runs the scene (tests build bare controllers).
+  if (Ref::main && Ref::main->Controller.get() == this) IniciateGameScene();
 }
 
 void Controller::OnDestroy() {
   for (Vessel* vessel : vessels)
     if (vessel && vessel->node()) vessel->node()->engine().Destroy(vessel->node());
   vessels.clear();
-}
-
-void Controller::Update() {
-  const std::size_t phase = static_cast<std::size_t>(std::max(0, timewarpPhase));
-  const int speed = phase < warpSpeeds.size() ? warpSpeeds[phase] : 1;
-  globalTime += engine().deltaTime() * static_cast<double>(speed);
 }
 
 std::vector<Vessel*> Controller::CreateVesselsFromParts(const std::vector<Part*>& unatendedParts, Vector2 velocity,
@@ -57,60 +81,99 @@ std::vector<Vessel*> Controller::CreateVesselsFromParts(const std::vector<Part*>
   return created;
 }
 
-void Controller::SwitchVessel(Vessel* newVessel) {
-  if (!newVessel || newVessel == Ref::mainVessel.get()) return;
-  Ref::mainVessel = engine::Handle<Vessel>(newVessel);
-  const Double3 position = newVessel->GetGlobalPosition();
-  Planet* body = newVessel->GetVesselPlanet();
-  newVessel->SetThrottle(newVessel->throttle);
-  const double reach = body ? body->Radius() + body->TimewarpHeight() : 0;
-  const bool near = body && position.x * position.x + position.y * position.y < reach * reach;
-  for (Vessel* vessel : std::vector<Vessel*>(vessels)) vessel->SetVesselState(Vessel::ToState::ToUnloaded);
-  SwitchLocation(body, position);
-  if (near && Ref::timeWarping) {
-    timewarpPhase = 0;
-    ExitTimeWarpMode();
-  } else {
-    Ref::velocityOffset = {};
-    newVessel->SetVesselState(Ref::timeWarping && !near ? Vessel::ToState::ToTimewarping : Vessel::ToState::ToRealTime);
+// ------------------------------------------------------------------ per frame
+
+void Controller::Update() {
+  ReadKeys();
+  if (globalTime > regularUpdateTime) {
+    regularUpdateTime = globalTime + kRegularInterval;
+    RegularUpdate();
   }
-  newVessel->SetThrottle(VesselThrottle::Make(false, newVessel->throttle->throttleRaw));
+  AdvanceClock();
 }
 
-void Controller::SwitchLocation(Planet* body, Double3 /*position: where the terrain is to be loaded*/) {
-  if (body) loadedPlanet = body;
+void Controller::RegularUpdate() {
+  if (globalTime <= updatedPersistantTime) return;
+  updatedPersistantTime = globalTime + kAutosaveInterval;
+  if (saves.updatePersistant) saves.updatePersistant();
 }
 
-void Controller::EnterTimeWarpMode() {
-  Ref::timeWarping = true;
-  startedTimewarpTime = globalTime;
-  if (Vessel* mainVessel = Ref::mainVessel.get())
-    mainVessel->SetThrottle(VesselThrottle::Make(false, mainVessel->throttle->throttleRaw));
-  for (Vessel* vessel : std::vector<Vessel*>(vessels))
-    if (vessel->state == Vessel::State::RealTime) vessel->SetVesselState(Vessel::ToState::ToTimewarping);
-  Ref::velocityOffset = {};
-}
-
-void Controller::ExitTimeWarpMode() {
-  Ref::timeWarping = false;
+void Controller::UpdateMainVesselStats() {
   Vessel* mainVessel = Ref::mainVessel.get();
-  if (mainVessel) {
-    // The origin stays where it is until the floating origin moves it together with the terrain.
-    Ref::velocityOffset = {};
-    mainVessel->SetVesselState(Vessel::ToState::ToRealTime);
-  }
-  for (Vessel* vessel : std::vector<Vessel*>(vessels))
-    if (vessel->state == Vessel::State::OnRails || vessel->state == Vessel::State::Stationary)
-      vessel->SetVesselState(Vessel::ToState::ToRealTime);
+  if (!mainVessel || !loadedPlanet) return;
+  const Double3 pos = mainVessel->GetGlobalPosition();
+  Ref::mainVesselHeight = pos.magnitude2d() - loadedPlanet->Radius();
+  Ref::mainVesselAngleToPlanet = static_cast<float>(std::atan2(pos.y, pos.x) * 57.29578);
+  Ref::mainVesselTerrainHeight =
+      Ref::mainVesselHeight -
+      PlanetData::TerrainModule::GetTerrainSampleAtAngle(static_cast<double>(Ref::mainVesselAngleToPlanet), *loadedPlanet);
 }
 
-void Controller::OffsetSceneVelocity(Vector2 change) {
-  Ref::velocityOffset += Double3(change.x, change.y, 0);
-  for (Vessel* vessel : vessels) {
-    if (vessel->state != Vessel::State::RealTime || !vessel->partsManager || !vessel->partsManager->rb2d) continue;
-    engine::Rigidbody& body = *vessel->partsManager->rb2d;
-    body.SetVelocity(body.GetVelocity() - engine::Vec2{change.x, change.y});
+void Controller::LateUpdate() {
+  PlaceCameraAndListener();
+  cameraOffset = {};
+  UpdateMainVesselStats();
+  Vessel* mainVessel = Ref::mainVessel.get();
+  const Double3 velocity = mainVessel ? mainVessel->GetGlobalVelocity() : Double3{};
+  const double speed = velocity.magnitude2d();
+  if (display.updateUI) {
+    if (Ref::mainVesselTerrainHeight < 2000)
+      display.updateUI(speed, Ref::mainVesselTerrainHeight, true);
+    else
+      display.updateUI(speed, Ref::mainVesselHeight, false);
   }
+  // Music is silent during the climb through the home atmosphere; grading follows the loaded body.
+  if (Ref::inputController && Ref::inputController->soundtrackController)
+    if (auto* soundtrack = Ref::inputController->soundtrackController->GetComponent<Soundtrack>())
+      soundtrack->playingSoundtrack =
+          Soundtrack::ShouldPlayInFlight(mainVessel != nullptr, loadedPlanet, Ref::mainVesselHeight);
+  if (PostProcessingManager* grading = PostProcessingManager::main.get()) grading->gradedBody = loadedPlanet;
+}
+
+void Controller::PlaceCameraAndListener() {
+  Vessel* mainVessel = Ref::mainVessel.get();
+  if (mainVessel && mainVessel->partsManager && mainVessel->partsManager->rb2d) {
+    if (Ref::timeWarping) {
+      const Double3 scene = mainVessel->GetGlobalPosition() - Ref::positionOffset;
+      cameraPositionGame = {static_cast<float>(scene.x), static_cast<float>(scene.y)};
+    } else {
+      const engine::Vec2 c = mainVessel->partsManager->rb2d->GetWorldCenterOfMass();
+      cameraPositionGame = {c.x, c.y};
+    }
+  }
+  if (display.positionCamera) {
+    display.positionCamera();
+  } else if (Ref::main && Ref::main->Camera && !Ref::mapView) {
+    // The near view until the flight display places the camera itself.
+    const Vector2 at = cameraPositionGame + cameraOffset * 2.f + viewPositons;
+    Ref::main->Camera->node()->SetLocalPosition({at.x, at.y, -cameraDistanceGame});
+  }
+  if (audioListener) {
+    const float depth = Ref::mapView ? std::max(cameraDistanceGame, 1000.f) : cameraDistanceGame;
+    audioListener->SetLocalPosition({cameraPositionGame.x, cameraPositionGame.y, -depth});
+  }
+}
+
+// ------------------------------------------------------------------ per physics step
+
+void Controller::FixedUpdate() {
+  if (Ref::timeWarping) return;
+  Vessel* mainVessel = Ref::mainVessel.get();
+  if (!mainVessel || mainVessel->state != Vessel::State::RealTime || !mainVessel->partsManager ||
+      !mainVessel->partsManager->rb2d) {
+    // Nothing carries the frame any more: its motion goes into the bodies, so the vessels left in
+    // real time keep their global velocity.
+    DropMovingFrame();
+    return;
+  }
+  CheckPositionBounds();
+  if (Ref::velocityOffset.x != 0 || Ref::velocityOffset.y != 0)
+    UpdatePositionOffset(Ref::positionOffset + Ref::velocityOffset * static_cast<double>(engine().fixedDeltaTime()));
+  enableVelocityOffset = GetEnableVelocityOffset();
+  if (enableVelocityOffset)
+    CheckVelocityBounds();
+  else
+    DropMovingFrame();
 }
 
 }  // namespace apsis

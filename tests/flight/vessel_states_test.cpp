@@ -207,6 +207,7 @@ std::vector<double> Fly(uint64_t seed) {
   controller->startAdress = "Home";
   Ref::controller = engine::Handle<Controller>(controller);
   Ref::positionOffset = {0, home.home->Radius() + 10, 0};
+  Ref::velocityOffset = {};  // the moving frame follows the rocket
   engine::Random::Game().Seed(seed);
   const PartData tank = BoxPart("Tank", 2, 2);
   std::vector<Part*> parts;
@@ -238,6 +239,7 @@ std::vector<double> Fly(uint64_t seed) {
   Ref::controller = {};
   Ref::mainVessel = {};
   Ref::positionOffset = {};
+  Ref::velocityOffset = {};
   return track;
 }
 
