@@ -167,13 +167,15 @@ void Controller::FixedUpdate() {
     return;
   }
   CheckPositionBounds();
-  if (Ref::velocityOffset.x != 0 || Ref::velocityOffset.y != 0)
-    UpdatePositionOffset(Ref::positionOffset + Ref::velocityOffset * static_cast<double>(engine().fixedDeltaTime()));
   enableVelocityOffset = GetEnableVelocityOffset();
   if (enableVelocityOffset)
     CheckVelocityBounds();
   else
     DropMovingFrame();
+  // The origin travels with the frame the bodies are integrated in this step: moved before a frame
+  // change, every change would shift the global path by the change times the step.
+  if (Ref::velocityOffset.x != 0 || Ref::velocityOffset.y != 0)
+    UpdatePositionOffset(Ref::positionOffset + Ref::velocityOffset * static_cast<double>(engine().fixedDeltaTime()));
 }
 
 }  // namespace apsis
