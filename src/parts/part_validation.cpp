@@ -102,9 +102,27 @@ std::vector<std::string> ValidatePartData(const PartData& part, const std::files
     switch (o.type) {
       case Output::Type::Active:
       case Output::Type::SpriteColor:
-      case Output::Type::SetMesh:
         if (tmpl && !ByPath(tmpl->root(), o.path)) problem(what + ": path " + PathText(o.path) + " is not in the template");
         break;
+      case Output::Type::SetMesh:
+      case Output::Type::MeshColor: {
+        const engine::TemplateNode* target = tmpl ? ByPath(tmpl->root(), o.path) : nullptr;
+        if (!tmpl) break;
+        if (!target) {
+          problem(what + ": path " + PathText(o.path) + " is not in the template");
+          break;
+        }
+        const engine::TemplateComponent* mesh = target->FindComponent("SpriteMesh");
+        if (!mesh) {
+          problem(what + ": path " + PathText(o.path) + " has no SpriteMesh");
+          break;
+        }
+        const engine::Json* spine = mesh->fields && mesh->fields->contains("points") ? &(*mesh->fields)["points"] : nullptr;
+        const int points = spine && spine->is_array() ? static_cast<int>(spine->size()) : 0;
+        if (o.type == Output::Type::SetMesh && (o.index < 0 || o.index >= points))
+          problem(what + ": the SpriteMesh at " + PathText(o.path) + " has no point " + std::to_string(o.index));
+        break;
+      }
       case Output::Type::Hitbox:
         if (o.hitboxIndex < 0 || o.hitboxIndex >= static_cast<int>(part.hitbox.size()) || o.index < 0 ||
             o.index >= static_cast<int>(part.hitbox[o.hitboxIndex].hitboxPoints.size()))

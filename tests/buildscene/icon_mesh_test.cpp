@@ -7,6 +7,8 @@
 #include "engine/node.hpp"
 #include "grid_fixture.hpp"
 #include "parts/sprite_mesh.hpp"
+#include "planets/asset_loader.hpp"
+#include "app/component_types.hpp"
 
 namespace apsis {
 namespace {
@@ -37,6 +39,34 @@ TEST(IconMesh, SetMeshOutputsWidenTheCopiedStripFromTheTemplate) {
   EXPECT_FLOAT_EQ(mesh->points[0].width, 1);
   Utility::ApplySwitchesToIcon(icon, d, {});
   EXPECT_FLOAT_EQ(mesh->points[1].width, 1);
+}
+
+}  // namespace
+}  // namespace apsis
+
+namespace apsis {
+namespace {
+
+// The shipped engines' interstage is one strip that the switches widen to the part below.
+TEST(IconMesh, AnEngineOnAWiderTankWidensItsInterstage) {
+  app::RegisterComponentTypes();
+  engine::Engine eng;
+  AssetLoader::Initialize(false);
+  const PartData& kestrel = *CasterUtility::PartData("Engine Kestrel");
+  engine::Node* icon = PartGrid::LoadIcon(kestrel, Orientation{}, 0, {0, 0, 0}, {1, 1, 1}, nullptr, 0, Color{}, true);
+  ASSERT_NE(icon, nullptr);
+  engine::Node* interstage = icon->child(1);
+  auto* cover = interstage->child(0)->GetComponent<SpriteMesh>();
+  ASSERT_NE(cover, nullptr);
+  Utility::ApplySwitchesToIcon(icon, kestrel, {"covered", "w8"});
+  EXPECT_TRUE(interstage->activeSelf());
+  EXPECT_FLOAT_EQ(cover->points[0].width, 4);
+  EXPECT_FLOAT_EQ(cover->points[1].width, 4);
+  Utility::ApplySwitchesToIcon(icon, kestrel, {"covered", "w6"});
+  EXPECT_FLOAT_EQ(cover->points[1].width, 3);
+  Utility::ApplySwitchesToIcon(icon, kestrel, {});
+  EXPECT_FALSE(interstage->activeSelf());
+  EXPECT_FLOAT_EQ(cover->points[1].width, 2);  // the mount's own width
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/files.hpp"
 #include "engine/node.hpp"
 #include "parts/blueprint.hpp"
+#include "parts/sprite_mesh.hpp"
 
 namespace apsis {
 namespace {
@@ -39,6 +40,14 @@ class ShippedPartsGridTest : public ::testing::Test {
     EXPECT_TRUE(n) << "no icon object at that path";
     return n && n->activeSelf();
   }
+  // The width an engine's interstage strip is drawn at.
+  float CoverWidth(const PartGrid::PartPtr& engine) {
+    engine::Node* icon = grid->IconOf(engine.get());
+    engine::Node* n = icon ? icon->FindByIndexPath(std::vector<int>{1, 0}) : nullptr;
+    auto* mesh = n ? n->GetComponent<SpriteMesh>() : nullptr;
+    EXPECT_TRUE(mesh) << "no interstage strip";
+    return mesh ? mesh->points.at(0).width * 2 : 0;
+  }
 
   std::map<std::string, PartData> defs;
   engine::Engine eng;
@@ -49,8 +58,7 @@ TEST_F(ShippedPartsGridTest, EngineCoverFollowsTheWidthOfTheTankBelow) {
   auto tank = Drop("Fuel Tank 4x2", {10, 0});
   auto engine = Drop("Engine Kestrel", {10, 2});
   EXPECT_TRUE(Shown(engine, {1}));
-  EXPECT_TRUE(Shown(engine, {1, 0}));   // 4 wide
-  EXPECT_FALSE(Shown(engine, {1, 1}));  // 6 wide
+  EXPECT_FLOAT_EQ(CoverWidth(engine), 4);
 
   grid->RemovePart(tank);
   grid->ProcessQueue();
@@ -59,8 +67,7 @@ TEST_F(ShippedPartsGridTest, EngineCoverFollowsTheWidthOfTheTankBelow) {
   Drop("Fuel Tank 6x3", {20, 0});
   auto wider = Drop("Engine Kestrel", {20, 3});
   EXPECT_TRUE(Shown(wider, {1}));
-  EXPECT_FALSE(Shown(wider, {1, 0}));
-  EXPECT_TRUE(Shown(wider, {1, 1}));
+  EXPECT_FLOAT_EQ(CoverWidth(wider), 6);
 }
 
 TEST_F(ShippedPartsGridTest, FairingWidensToThePartItSitsOn) {
@@ -84,7 +91,7 @@ TEST_F(ShippedPartsGridTest, GrownFootprintSetsAsideWhatItNowCovers) {
 
   Drop("Fuel Tank 8x4", {20, 0});  // the engine's interstage now spans the tank's 8 units
   EXPECT_EQ(grid->inactiveParts, PartGrid::PartList{beam});
-  EXPECT_TRUE(Shown(engine, {1, 1}));
+  EXPECT_FLOAT_EQ(CoverWidth(engine), 8);
 }
 
 // Loading tests each part against the parts near it only; it must find what testing every pair

@@ -64,13 +64,15 @@ TEST(ShippedParts, ValidationReportsBrokenDefinitions) {
   d.hitbox = {{{{0, 0, 1}}, false}};
   d.attachmentSurfaces = {{"", {1, 1}, {0, 0}, false}};
   d.switchData.outputs = {{"a?1", PartData::Switch::Output::Type::Active, {}, {3}, {}, 0, 0},
-                          {"t", PartData::Switch::Output::Type::Surface, {}, {}, {}, 4, 0}};
+                          {"t", PartData::Switch::Output::Type::Surface, {}, {}, {}, 4, 0},
+                          {"1", PartData::Switch::Output::Type::SetMesh, {}, {0}, {}, 0, 0}};
   d.skins.paths = {{{0, 0}}};
   auto problems = ValidatePartData(d, dir);
   std::string all;
   for (const auto& p : problems) all += p + "\n";
   for (const char* expected : {"fewer than two points", "not horizontal or vertical", "\"a?1\"", "path [3]",
-                               "no attachment surface 4", "skin path [0,0]", "missing texture Nope"})
+                               "no attachment surface 4", "skin path [0,0]", "missing texture Nope",
+                               "path [0] has no SpriteMesh"})
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
   d.sceneTemplate = "T/none";
   problems = ValidatePartData(d, dir);

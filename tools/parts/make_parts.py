@@ -218,6 +218,17 @@ def halves(name, texture, rect, size, pos, active):
         sprite("Right", texture, right, (w / 2, h), (w / 4, 0))]}
 
 
+def sprite_mesh(name, texture, rect, spine, pos=(0, 0), order=0, color=None, active=True):
+    """A strip along a spine of (x, y, half width, uv) points, bottom to top (docs/parts.md)."""
+    fields = {"sprite": {"texture": TEX + "/" + texture, "rect": rect},
+              "points": [{"position": vec2(x, y), "width": r6(w), "uv": uv} for (x, y, w, uv) in spine],
+              "SortingOrder": order}
+    if color:
+        fields["color"] = {"r": color[0], "g": color[1], "b": color[2], "a": color[3] if len(color) > 3 else 1}
+    return {"name": name, "active": active, "position": vec3(pos[0], pos[1], 0),
+            "components": [{"type": "SpriteMesh", "enabled": True, "fields": fields}]}
+
+
 def group(name, children, active=True):
     return {"name": name, "active": active, "position": vec3(0, 0, 0), "children": children}
 
@@ -468,10 +479,9 @@ class PartSet:
         for name, display, desc, piece, mount, h, nozzle, mass, thrust, isp, gimbal, bell in specs:
             covers = [w for w in WIDTHS if w >= mount]
             pts = [(0, 0, nozzle / 2), (0, h * 0.42, nozzle * 0.22), (0, h * 0.8, mount * 0.38), (0, h, mount / 2)]
-            cover_nodes = []
-            for w in covers:
-                cover_nodes.append(sprite("Cover %d" % w, "tanks_white", self.rect("tanks_white", "body%d" % w),
-                                          (w, h), (0, h / 2), order=2, color=(0.82, 0.83, 0.85), active=False))
+            # The interstage is one strip as wide as the mount that the switches widen to the part below.
+            cover = sprite_mesh("Cover", "tanks_white", self.rect("tanks_white", "body%d" % max(covers)),
+                                [(0, 0, mount / 2, 0), (0, h, mount / 2, 1)], order=2, color=(0.82, 0.83, 0.85))
             # The art is one drawing; the bell below the throat is its own sprite so that it can gimbal.
             r = self.rect("engines", piece)
             cut = int(round(bell * art.PPU))
@@ -483,7 +493,7 @@ class PartSet:
                 sprite("Bell", "engines", bell_rect, (mount, bell_h), (0, -bell_h / 2)),
                 flame_nodes(nozzle * 0.8, nozzle * 2.2, -bell_h + 0.05)]}
             children = [sprite("Engine", "engines", top_rect, (mount, top_h), (0, bell_h + top_h / 2)),
-                        group("Interstage", cover_nodes, active=False), nozzle_node]
+                        group("Interstage", [cover], active=False), nozzle_node]
             flame = flame_move(values, throttle)  # adds its listener to the table
             modules = [values.component(),
                        move("gimbal", "nozzle gimbal", 0.25,
@@ -491,8 +501,9 @@ class PartSet:
                        flame]
             any_cover = "|".join("w%d" % w for w in covers)
             outputs = [{"code": "covered&(%s)" % any_cover, "type": "Active", "path": [1]}]
-            for k, w in enumerate(covers):
-                outputs.append({"code": "w%d" % w, "type": "Active", "path": [1, k]})
+            chain = ":".join("w%d?%s" % (w, r6((w - mount) / 2)) for w in reversed(covers)) + ":0"
+            outputs += [{"code": chain, "type": "SetMesh", "setType": "Width", "index": i, "path": [1, 0]}
+                        for i in (0, 1)]
             # Covered: the footprint and the bottom edge take the width of the part below.
             for i, p in enumerate(pts):
                 chain = ":".join("w%d?%s" % (w, r6(w / 2 - p[2])) for w in reversed(covers)) + ":0"
