@@ -62,6 +62,8 @@ void Controller::IniciateGameScene() {
   // The origin may equal the last flight's, which an unchanged-origin check would skip: the pad and
   // the terrain are placed for this scene once whatever it is.
   UpdatePositionOffset(Ref::positionOffset, true);
+  const Double3 padInScene = pad - Ref::positionOffset;
+  cameraPositionGame = {static_cast<float>(padInScene.x), static_cast<float>(padInScene.y)};  // until a rocket stands there
   if (!createPartsFromBuild || !createPartsFromBuild(pad)) engine::LogInfo("No rocket was placed on the pad");
   if (Vessel* mainVessel = Ref::mainVessel.get()) mainVessel->SetThrottle(VesselThrottle::Make(false, 0.65f));
   Ref::mapView = false;
