@@ -5,7 +5,10 @@
 #include "app/component_types.hpp"
 #include "app/scenes.hpp"
 #include "core/ref.hpp"
+#include "core/menu_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/input_system.hpp"
 #include "engine/layers.hpp"
 #include "engine/physics/collider.hpp"
 #include "flight/controller.hpp"
@@ -26,6 +29,7 @@ class GameSceneStart : public testing::UserDirTest {
   GameSceneStart() {
     app::RegisterComponentTypes();
     Vessel::InstallPartHooks();
+    eng.AddSystem<engine::InputSystem>();
     app::RegisterScenes(eng);
     // A two-tank rocket with an engine of 3 g in place of the assembled design.
     Controller::createPartsFromBuild = [this](Double3 pad) {
@@ -70,6 +74,13 @@ class GameSceneStart : public testing::UserDirTest {
     eng.RunFrames(2, kFrame);
     ASSERT_TRUE(Ref::controller);
     ASSERT_TRUE(Ref::mainVessel);
+  }
+
+  void Key(engine::KeyCode key) {
+    engine::Input::Main().QueueKey(key, true);
+    eng.Frame(kFrame);
+    engine::Input::Main().QueueKey(key, false);
+    eng.Frame(kFrame);
   }
 
   engine::Engine eng;
@@ -153,6 +164,38 @@ TEST_F(GameSceneStart, TheWaysOutGoWhereTheySayAndTheAutosaveRunsOnTheClock) {
   Ref::controller->ExitGameScene(false);
   eng.RunFrames(1, kFrame);
   EXPECT_EQ(saved, 1);
+  EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);
+}
+
+TEST_F(GameSceneStart, DesktopKeysChangeTheWarpAndEscAsksBeforeLeaving) {
+  LaunchFromBuild();
+  eng.RunFrames(60, kFrame);  // settled on the pad
+  Controller& c = *Ref::controller;
+  Key('.');
+  EXPECT_TRUE(Ref::timeWarping);
+  Key('.');
+  EXPECT_EQ(c.timewarpPhase, 2);
+  const double before = c.globalTime;
+  eng.RunFrames(60, kFrame);
+  EXPECT_NEAR(c.globalTime - before, c.warpSpeeds[2] * 1.0, 0.5);
+  Key(',');
+  Key(',');
+  EXPECT_EQ(c.timewarpPhase, 0);
+  EXPECT_FALSE(Ref::timeWarping);
+  EXPECT_EQ(Ref::mainVessel->state, Vessel::State::RealTime);
+  Key(',');  // at 1× nothing more
+  EXPECT_EQ(c.timewarpPhase, 0);
+
+  Key(engine::keys::kEscape);
+  ASSERT_TRUE(MenuManager::main);
+  EXPECT_TRUE(MenuManager::main->warningOpen());
+  Key(engine::keys::kEscape);
+  eng.RunFrames(12, kFrame);
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  EXPECT_EQ(Ref::currentScene, Ref::SceneType::Game);
+  Key(engine::keys::kEscape);
+  MenuManager::main->ConfirmWarning();
+  eng.RunFrames(12, kFrame);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);
 }
 
