@@ -13,6 +13,7 @@
 #include "engine/math.hpp"
 #include "flight/vessel_throttle.hpp"
 #include "orbit/double3.hpp"
+#include "parts/placed_part_save.hpp"
 
 namespace apsis {
 
@@ -73,8 +74,7 @@ class Controller : public engine::Behaviour {
     // Clears the map's target when it is now the main vessel.
     std::function<void()> clearTargetIfMain;
   };
-  // Places a blueprint's parts on the pad and forms them into vessels (rocket assembly); false
-  // when nothing could be placed.
+  // Stands in for rocket assembly (CreatePartsFromBuild) when set: tests of the scene's start.
   using CreatePartsFromBuildFn = std::function<bool(Double3 pad)>;
 
   std::string startAdress;  // the start body's name (the asset loader's)
@@ -125,6 +125,10 @@ class Controller : public engine::Behaviour {
                                               const std::vector<std::string>& inheritedArchivments);
   // The map's selected vessel becomes the main vessel (button).
   void SwitchVessel();
+  // Reads the design stored under ToLaunch and stands it on the launch pad as vessels; the first
+  // becomes the main vessel. Nothing when the record is not a design.
+  std::vector<Vessel*> CreatePartsFromBuild(Double3 launchPadPosition, const PartLookup& lookup);
+
   void SwitchVessel(Vessel* newVessel);
 
   // --- time warp ---

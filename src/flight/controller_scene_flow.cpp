@@ -1,5 +1,6 @@
 // The flight scene's start (resume the world, launch the design from the build scene, or a new world
 // on the start body), its desktop keys and the ways out of it.
+#include "buildscene/build.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "engine/input/input.hpp"
@@ -64,7 +65,9 @@ void Controller::IniciateGameScene() {
   UpdatePositionOffset(Ref::positionOffset, true);
   const Double3 padInScene = pad - Ref::positionOffset;
   cameraPositionGame = {static_cast<float>(padInScene.x), static_cast<float>(padInScene.y)};  // until a rocket stands there
-  if (!createPartsFromBuild || !createPartsFromBuild(pad)) engine::LogInfo("No rocket was placed on the pad");
+  const bool placed =
+      createPartsFromBuild ? createPartsFromBuild(pad) : !CreatePartsFromBuild(pad, Build::LoadedParts()).empty();
+  if (!placed) engine::LogInfo("No rocket was placed on the pad");
   if (Vessel* mainVessel = Ref::mainVessel.get()) mainVessel->SetThrottle(VesselThrottle::Make(false, 0.65f));
   Ref::mapView = false;
   cameraDistanceGame = kLaunchCameraDistance;
