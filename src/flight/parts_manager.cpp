@@ -229,10 +229,11 @@ void PartsManager::DestroyResourceGroups() {
 }
 
 void PartsManager::SortResourceGrups(const std::vector<ResourceKind*>& resourceModules) {
-  if (!createResourceGroup) return;
-  for (std::size_t k = 0; k < resourceModules.size(); ++k)
-    if (!resourceModules[k]->HasGroup())
-      if (ResourceGroupKind* group = createResourceGroup(*this, resourceModules, k)) resourceGrups.push_back(group);
+  if (createResourceGroup)
+    for (std::size_t k = 0; k < resourceModules.size(); ++k)
+      if (!resourceModules[k]->HasGroup())
+        if (ResourceGroupKind* group = createResourceGroup(*this, resourceModules, k)) resourceGrups.push_back(group);
+  if (const Vessel* vessel = node()->GetComponent<Vessel>()) vessel->RepositionFuelIcons();
 }
 
 void PartsManager::ReCenter() {

@@ -121,6 +121,7 @@ void PartsManager::UpdatePartsGruping(bool disablePartToPartDamage, Vessel& vess
     if (PartsManager* manager = piece->partsManager.get(); manager && manager->rb2d)
       manager->rb2d->SetVelocity(pointVelocity(manager->rb2d->GetWorldCenterOfMass()));
 
+  vessel.RepositionFuelIcons();
   if (disablePartToPartDamage) {
     DisablePartToPartDamage(0.1f);
     for (Vessel* piece : newVessels)

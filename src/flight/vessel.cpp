@@ -100,7 +100,11 @@ void Vessel::DestroyVessel() {
       if (part->vessel.get() == this) part->vessel = {};
     partsManager->parts.clear();
   }
-  if (IsMainVessel()) Ref::mainVessel = {};
+  if (IsMainVessel()) {
+    Ref::mainVessel = {};
+    if (Controller* controller = Controller::Main(); controller && controller->display.repositionFuelIcons)
+      controller->display.repositionFuelIcons();
+  }
   if (mapIcon) node()->engine().Destroy(mapIcon.get());
   // No more phases for a vessel on its way out (the object goes at the end of the frame).
   SetEnabled(false);
@@ -132,6 +136,11 @@ engine::Vec2 Vessel::GetRcsInput() const {
 }
 
 bool Vessel::IsMainVessel() const { return Ref::mainVessel.get() == this; }
+
+void Vessel::RepositionFuelIcons() const {
+  Controller* controller = Controller::Main();
+  if (IsMainVessel() && controller && controller->display.repositionFuelIcons) controller->display.repositionFuelIcons();
+}
 
 // ------------------------------------------------------------------ where it is
 

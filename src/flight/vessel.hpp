@@ -71,6 +71,8 @@ class Vessel : public engine::Behaviour {
   void SetThrottle(std::shared_ptr<const Throttle> newThrottle);
   engine::Vec2 GetRcsInput() const;
   bool IsMainVessel() const;
+  // The main vessel's fuel gauges follow its resource groups; nothing for other vessels.
+  void RepositionFuelIcons() const;
 
   // --- where it is ---
   Double3 GetGlobalPosition();

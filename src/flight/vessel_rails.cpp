@@ -62,7 +62,8 @@ void Vessel::SetVesselState(ToState toState) {
   switch (toState) {
     case ToState::ToRealTime:
       if (state == State::RealTime) return;
-      // The terrain around the vessel is re-evaluated by the terrain manager once it exists.
+      // The terrain around the vessel is re-evaluated.
+      if (Controller* controller = Controller::Main()) controller->AddTerrainDistance(5000);
       if (body) body->SetActive(true);
       GoOffRails();
       state = State::RealTime;
@@ -259,7 +260,7 @@ void Vessel::EnterNextOrbit() {
   }
   if (IsMainVessel())
     if (Controller* controller = Controller::Main())
-      controller->SwitchLocation(dynamic_cast<Planet*>(orbits.front().planet), GetGlobalPosition());
+      controller->SwitchLocation(dynamic_cast<Planet*>(orbits.front().planet), GetGlobalPosition(), true, 0);
 }
 
 }  // namespace apsis

@@ -178,6 +178,26 @@ TEST_F(VesselStates, BadStateVectorsEndStationaryOrOnTheRightConicNeverNaN) {
   }
 }
 
+TEST_F(VesselStates, ALostChainLeavesTheVesselStationaryWhereItWasWithALoggedLine) {
+  apsis::testing::LogCapture log;
+  const double r = home.home->Radius() + 100000;
+  const Double3 start{0, r, 0};
+  const Double3 velocity = testing::CircularVelocity(*home.home, start);
+  Vessel* v = At(start, {static_cast<float>(velocity.x), static_cast<float>(velocity.y)});
+  controller->EnterTimeWarpMode();
+  ASSERT_EQ(v->state, State::OnRails);
+  controller->timewarpPhase = 2;
+  Frames(10);
+  const Double3 last = v->GetGlobalPosition();
+  v->orbits.clear();  // as a chain that could not be extended
+  Frames(1);
+  EXPECT_EQ(v->state, State::Stationary);
+  EXPECT_TRUE(Logged(log, "went stationary"));
+  EXPECT_LT(Distance(v->GetGlobalPosition(), last), 2 * velocity.magnitude2d() * 5 / 60.0);
+  EXPECT_TRUE(Finite(v->GetGlobalPosition()));
+  controller->timewarpPhase = 0;
+}
+
 TEST_F(VesselStates, AVesselOtherThanTheMainOneBelowTheGroundIsDestroyedOnRails) {
   const Double3 high{0, home.home->Radius() + 40000, 0};
   Vessel* main = At(high, {0, 0});
