@@ -32,9 +32,12 @@ float HeightMap::Evaluate(float a) const {
 float HeightMap::Evaluate(double a) const {
   int n = static_cast<int>(points.size()) - 1;
   if (n < 1 || !std::isfinite(n * a)) return points.empty() ? 0.0f : points[0];
-  float xs = static_cast<float>(a) * n;
-  float f = std::isfinite(xs) ? xs - std::floor(xs) : 0.0f;
-  return Lerp(points, WrappedIndex(n * a, n), f);
+  // Index and fraction from the same double product: a fraction from the narrowed position would
+  // disagree with the index next to every point (the curve jumps there by a whole segment, which
+  // opens gaps between neighbouring terrain chunks).
+  const double x = n * a;
+  const float f = static_cast<float>(x - std::floor(x));
+  return Lerp(points, WrappedIndex(x, n), f);
 }
 
 float HeightMap::EvaluateClamped(float a) const {

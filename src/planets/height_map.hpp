@@ -15,8 +15,8 @@ struct HeightMap {
 
   // Periodic in a with period 1; meant for a >= 0, but any finite input stays in range.
   float Evaluate(float a) const;
-  // Index from n * a in double precision, fraction from a narrowed to single: terrain positions
-  // are doubles while the curves are singles.
+  // Index and fraction from n * a in double precision: terrain positions are doubles, and
+  // neighbouring chunks must agree on the height where they meet.
   float Evaluate(double a) const;
   float EvaluateClamped(float a) const;
   float EvaluateClamped(double a) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -80,10 +81,7 @@ void CheckValues(const PlanetData& d, std::vector<PlanetProblem>& out) {
   if (d.hasTerrain) {
     const auto& t = d.TERRAIN_DATA;
     const auto& tex = t.TERRAIN_TEXTURE_DATA;
-    if (t.DETAIL_LEVELS.size() < 2) add("TERRAIN_DATA", "DETAIL_LEVELS needs at least two levels");
-    for (size_t i = 0; i < t.DETAIL_LEVELS.size(); ++i)
-      if (t.DETAIL_LEVELS[i].verticeSize <= 0)
-        add("TERRAIN_DATA", "DETAIL_LEVELS[" + std::to_string(i) + "].verticeSize must be above 0");
+    for (auto& p : DetailLevelProblems(d)) out.push_back(std::move(p));
     auto size = [&](const char* name, const MyVector2& v) {
       if (v.x <= 0 || v.y <= 0) add("TERRAIN_DATA", std::string(name) + " must be above 0 in x and y");
     };
@@ -214,6 +212,32 @@ std::vector<PlanetProblem> UnusableDefinition(const PlanetData& d) {
   if (!(b.gravity > 0)) out.push_back({"", "BASE_DATA", "gravity must be above 0 (is " + Number(b.gravity) + ")"});
   if (d.hasOrbitData && !(d.ORBIT_DATA.orbitHeight > 0))
     out.push_back({"", "ORBIT_DATA", "orbitHeight must be above 0 (is " + Number(d.ORBIT_DATA.orbitHeight) + ")"});
+  return out;
+}
+
+std::vector<PlanetProblem> DetailLevelProblems(const PlanetData& d) {
+  std::vector<PlanetProblem> out;
+  if (!d.hasTerrain) return out;
+  const auto& levels = d.TERRAIN_DATA.DETAIL_LEVELS;
+  auto add = [&](std::string message) { out.push_back({"", "TERRAIN_DATA", std::move(message)}); };
+  if (levels.size() < 2) add("DETAIL_LEVELS needs at least two levels");
+  const double circumference = 2 * std::numbers::pi * d.BASE_DATA.radius;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string name = "DETAIL_LEVELS[" + std::to_string(i) + "]";
+    const double size = static_cast<double>(levels[i].verticeSize);
+    // The chunk of level i spans 1 / (50 * 2^i) of the circumference.
+    const double segments = std::trunc(circumference / size) / (50 * std::ldexp(1.0, static_cast<int>(i)));
+    if (!(size > 0) || !std::isfinite(size))
+      add(name + ".verticeSize must be above 0 (is " + Number(size) + ")");
+    else if (!(segments >= 1))
+      add(name + ".verticeSize " + Number(size) + " leaves a chunk without a segment");
+    else if (segments > kMaxChunckSegments)
+      add(name + ".verticeSize " + Number(size) + " gives " + Number(std::trunc(segments)) +
+          " segments per chunk, more than " + Number(kMaxChunckSegments));
+    if (!(levels[i].loadDistance >= 0)) add(name + ".loadDistance must be 0 or above");
+    if (i > 0 && !(levels[i].loadDistance < levels[i - 1].loadDistance))
+      add(name + ".loadDistance must be below the coarser level's");
+  }
   return out;
 }
 

@@ -31,6 +31,14 @@ std::vector<PlanetProblem> NonFiniteValues(const PlanetData& data, const HeightM
 // influence.
 std::vector<PlanetProblem> NonFiniteOrbit(const PlanetData& body, const PlanetData& parent);
 
+// Most segments one terrain chunk may have: its collider outline (the surface and two closing
+// points) must stay within what the physics layer takes, and its mesh a sane size.
+inline constexpr double kMaxChunckSegments = 4000;
+// The detail levels the terrain chunks refine through: at least two, vertex spacings that give a
+// chunk of every level between 1 and kMaxChunckSegments segments, load distances falling from
+// level to level. A body with such faults keeps its orbit but shows no terrain.
+std::vector<PlanetProblem> DetailLevelProblems(const PlanetData& data);
+
 // Statements of the height and texture scripts that would be skipped.
 std::vector<PlanetProblem> TerrainScriptErrors(const PlanetData& data, const HeightMaps& heightmaps);
 
