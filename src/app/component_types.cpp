@@ -9,6 +9,7 @@
 #include "flight/controller.hpp"
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
+#include "planets/terrain_types.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
 
@@ -28,6 +29,7 @@ void RegisterComponentTypes() {
   RegisterFlightTypes(registry);
   RegisterVesselTypes(registry);
   Controller::RegisterType(registry);
+  RegisterTerrainTypes(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }
