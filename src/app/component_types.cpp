@@ -9,7 +9,7 @@
 #include "flight/controller.hpp"
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
-#include "planets/terrain_types.hpp"
+#include "flight/terrain_types.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
 

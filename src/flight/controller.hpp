@@ -146,6 +146,8 @@ class Controller : public engine::Behaviour {
   void CheckPositionBounds();
   void CheckVelocityBounds();
   void OffsetScenePosition(Vector2 change);
+  // OffsetScenePosition in double precision (location switches cross whole spheres of influence).
+  void ShiftScene(Double3 change);
   void OffsetSceneVelocity(Vector2 change);
   // The moving frame may be used: no terrain collider is loaded near the scene.
   bool GetEnableVelocityOffset() const;
@@ -172,8 +174,6 @@ class Controller : public engine::Behaviour {
 
  private:
   void RegularUpdate();
-  // OffsetScenePosition in double precision (location switches cross whole spheres of influence).
-  void ShiftScene(Double3 change);
   // Converts the moving frame into the real-time bodies' velocities.
   void DropMovingFrame();
   void AdvanceClock();

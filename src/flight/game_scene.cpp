@@ -5,6 +5,7 @@
 #include "engine/node.hpp"
 #include "engine/templates.hpp"
 #include "flight/controller.hpp"
+#include "flight/planet_manager.hpp"
 
 namespace apsis {
 
@@ -17,6 +18,7 @@ Controller* CreateGameScene(Ref& ref) {
     return nullptr;
   }
   ref.Controller = controller;
+  ref.PlanetManager = root->GetComponentInChildren<PlanetManager>();
   return controller;
 }
 

@@ -110,7 +110,7 @@ void Chunck::GenerateCollider(Double3 positionOffset) {
   engine::Node* node = transform.get();
   if (!node) return;
   node->SetParent(nullptr, false);
-  node->SetLayer(engine::layers::FromName("Celestial Body"));
+  node->SetLayer(engine::layers::Register("Celestial Body"));
   PlaceAt(positionOffset);
   auto* collider = node->AddComponent<engine::PolygonCollider>();
   collider->SetPaths({ColliderOutline()});

@@ -1,5 +1,5 @@
 // What the terrain sees of the scene's vessels: where they are and how fast they really move.
-#include "planets/planet_manager.hpp"
+#include "flight/planet_manager.hpp"
 #include "vessel_fixture.hpp"
 
 namespace apsis::test {

@@ -23,6 +23,7 @@ namespace engine {
 class MeshRenderer;
 class Node;
 }  // namespace engine
+class Controller;
 class Planet;
 class Vessel;
 
@@ -116,6 +117,7 @@ class PlanetManager : public engine::Behaviour {
   double LevelLOD(int level) const;
   std::string StartAdress() const;
 
+  engine::Handle<Controller> controller_;          // the scene's, when the manager is part of one
   std::vector<std::unique_ptr<Chunck>> chuncks_;  // every chunk, hidden parents too
   std::vector<VesselPoint> points_;               // the vessels of the current pass
   int pass_ = 0;

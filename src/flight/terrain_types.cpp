@@ -1,7 +1,7 @@
-#include "planets/terrain_types.hpp"
+#include "flight/terrain_types.hpp"
 
 #include "engine/registry.hpp"
-#include "planets/planet_manager.hpp"
+#include "flight/planet_manager.hpp"
 #include "planets/stars.hpp"
 
 namespace apsis {

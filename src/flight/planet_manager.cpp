@@ -1,4 +1,4 @@
-#include "planets/planet_manager.hpp"
+#include "flight/planet_manager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +54,18 @@ PlanetManager* PlanetManager::Main() { return Ref::planetManager.get(); }
 void PlanetManager::Awake() {
   if (!chuncksHolder) chuncksHolder = engine::Handle<engine::Node>(engine::Node::Create("Chuncks", node()));
   if (!scaledHolder) scaledHolder = engine::Handle<engine::Node>(engine::Node::Create("Scaled Space"));
+  // The scene's controller keeps the origin, switches location and asks for terrain updates
+  // through us.
+  Controller* controller = node()->GetComponentInParent<Controller>(true);
+  if (!controller) return;
+  controller->location.updatePositionOffset = [this](Double3 offset) { UpdatePositionOffset(offset); };
+  controller->location.switchLocation = [this](Planet* body, Double3 focus, bool showMessage, double unload) {
+    SwitchLocation(body, focus, showMessage, unload);
+  };
+  controller->location.colliderChuncksLoaded = [this] { return ColliderChuncksLoaded(); };
+  controller->location.addDistanceMoved = [this](double distance) { AddDistanceMoved(distance); };
+  shiftScene = [controller](Double3 change) { controller->ShiftScene(change); };
+  controller_ = engine::Handle<Controller>(controller);
 }
 
 void PlanetManager::Start() {
@@ -66,6 +78,7 @@ void PlanetManager::Start() {
 }
 
 void PlanetManager::OnDestroy() {
+  if (Controller* controller = controller_.get()) controller->location = {};
   // The scene takes the chunk objects down with it.
   for (auto& c : chuncks_) c->transform = {};
   for (auto& low : lowRezPlanets)
@@ -78,6 +91,10 @@ void PlanetManager::OnDestroy() {
 void PlanetManager::Update() {
   if (!loadedPlanet) return;
   UpdateChuncksLoading(engine().deltaTime());
+  if (const Controller* controller = controller_.get()) {
+    if (controller->cameraDistanceGame != fogDistance) UpdateFog(controller->cameraDistanceGame);
+  }
+  PositionLowRezPlanets(Controller::GlobalTime());
   const Double3 o = Ref::positionOffset;
   if (o.magnitude2d() < 500000) {
     const engine::Vec3 at = node()->localPosition();
@@ -122,7 +139,7 @@ void PlanetManager::SwitchLocation(Planet* newPlanet, Double3 focus, bool showSw
   LoadTerrain(newPlanet);
   LoadAtmosphere(newPlanet);
   UpdateFog(fogDistance);
-  if (engine::Node* pad = launchPad.get()) pad->SetActive(newPlanet->Name() == StartAdress());
+  Place(Ref::positionOffset);
   if (showSwitchMsg) ShowSwitchedPlanetMsg(newPlanet, oldPlanet);
 }
 
@@ -146,9 +163,15 @@ void PlanetManager::UpdatePositionOffset(Double3 newOffset) {
 }
 
 void PlanetManager::Place(Double3 offset) {
-  if (engine::Node* pad = launchPad.get(); pad && loadedPlanet) {
-    const Double3 at = Double3(launchPadPositionX, loadedPlanet->Radius() + launchPadPositionY) - offset;
-    pad->SetLocalPosition({static_cast<float>(at.x), static_cast<float>(at.y), 0});
+  if (engine::Node* pad = launchPad.get()) {
+    // The pad stands on the start body only.
+    const Planet* body = controller_ ? controller_->loadedPlanet : loadedPlanet;
+    const bool home = body && body->Name() == StartAdress();
+    pad->SetActive(home);
+    if (home) {
+      const Double3 at = Double3(launchPadPositionX, body->Radius() + launchPadPositionY) - offset;
+      pad->SetWorldPosition({static_cast<float>(at.x), static_cast<float>(at.y), 0});
+    }
   }
   node()->SetLocalPosition({static_cast<float>(-offset.x), static_cast<float>(-offset.y), 0});
   for (Chunck* c : colliderChuncks) c->PlaceAt(offset);
@@ -195,7 +218,7 @@ void PlanetManager::LoadAtmosphere(Planet* planet) {
 }
 
 void PlanetManager::CreateLowRezPlanets(const std::vector<Planet*>& bodies) {
-  const int scaled = engine::layers::FromName("Scaled Space");
+  const int scaled = engine::layers::Register("Scaled Space");
   for (Planet* body : bodies) {
     if (!body) continue;
     LowRezPlanet low;

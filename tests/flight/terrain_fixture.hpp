@@ -13,7 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 #include "planets/asset_loader.hpp"
-#include "planets/planet_manager.hpp"
+#include "flight/planet_manager.hpp"
 #include "support/temp_folder.hpp"
 
 namespace apsis::testing {
