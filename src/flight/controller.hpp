@@ -64,6 +64,9 @@ class Controller : public engine::Behaviour {
     std::function<void()> positionCamera;
     std::function<void(double speed, double height, bool terrainHeight)> updateUI;
     std::function<void()> repositionFuelIcons;
+    // The main vessel's throttle changed: the on/off label, the bar, its colour and the percentage
+    // (VesselThrottle::PercentText).
+    std::function<void(const VesselThrottle& throttle)> showThrottle;
   };
   // The map view's part in vessel switching.
   struct MapHooks {

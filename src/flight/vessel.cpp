@@ -124,6 +124,8 @@ void Vessel::Awake() {
 void Vessel::SetThrottle(std::shared_ptr<const Throttle> newThrottle) {
   throttle = newThrottle ? std::move(newThrottle) : Throttle::Make(false, 0);
   UpdateEngineThrottles();
+  Controller* controller = Controller::Main();
+  if (IsMainVessel() && controller && controller->display.showThrottle) controller->display.showThrottle(*throttle);
 }
 
 void Vessel::UpdateEngineThrottles() {

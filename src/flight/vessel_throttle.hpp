@@ -4,6 +4,7 @@
 // theirs until either sets its own.
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace apsis {
 
@@ -17,6 +18,16 @@ struct VesselThrottle {
 
   static std::shared_ptr<const VesselThrottle> Make(bool on, float raw) {
     return std::make_shared<const VesselThrottle>(on, raw);
+  }
+
+  // The effective setting as the throttle display shows it: whole percent above 10, one decimal
+  // from 0.1 to 10, "0%" when closed, "0.1%" for anything smaller that is still open.
+  std::string PercentText() const {
+    const float p = throttle * 100;
+    if (p > 10) return std::to_string(static_cast<int>(p)) + "%";
+    if (p >= 0.1f) return std::to_string(static_cast<int>(p)) + "." + std::to_string(static_cast<int>(std::fmod(p, 1.0f) * 10)) + "%";
+    if (p <= 0) return "0%";
+    return "0.1%";
   }
 };
 

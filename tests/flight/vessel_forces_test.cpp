@@ -260,6 +260,31 @@ TEST_F(VesselForces, ThrustPushesOnlyWithTheThrottleOpenAndShakesTheMainCamera) 
   Ref::noGravity = false;
 }
 
+TEST_F(VesselForces, ThrottleSettingAndItsDisplayText) {
+  struct Case {
+    float raw;
+    const char* text;
+  };
+  // p = raw^1.6 × 100
+  const Case cases[] = {{1, "100%"}, {0.65f, "50%"}, {0.25f, "10%"}, {0.2f, "7.6%"}, {0.0562f, "0.9%"},
+                        {0.0133f, "0.1%"}, {0.005f, "0.1%"}, {0, "0%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_EQ(VesselThrottle(true, c.raw).PercentText(), c.text);
+  }
+  // The display hears of the main vessel's throttle only.
+  static int shown;
+  shown = 0;
+  controller->display.showThrottle = [](const VesselThrottle&) { ++shown; };
+  Vessel* v = Form(Box(tank, {0, 0}, 1));
+  v->SetThrottle(VesselThrottle::Make(true, 0.5f));
+  EXPECT_EQ(shown, 0);
+  Ref::mainVessel = engine::Handle<Vessel>(v);
+  v->SetThrottle(VesselThrottle::Make(true, 0.5f));
+  EXPECT_EQ(shown, 1);
+  controller->display.showThrottle = nullptr;
+}
+
 // Resource groups whose destruction leaves them listed, as the resource code's may.
 struct TestGroup : ResourceGroupKind {
   std::vector<struct TestTank*> tanks;
