@@ -7,6 +7,7 @@
 #include "core/ref.hpp"
 #include "core/menu_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/layers.hpp"
@@ -111,6 +112,31 @@ TEST_F(GameSceneStart, ALaunchAfterAFlightThatLeftAMovingFrameAndWarpStandsStill
   rocket->SetThrottle(VesselThrottle::Make(true, 1));
   eng.RunFrames(60, kFrame);
   EXPECT_GT(rocket->GetGlobalPosition().y - pad.y, 2 + 3);
+}
+
+TEST_F(GameSceneStart, TheShippedTwoStageOrbiterStandsOnThePadFor600Frames) {
+  Controller::createPartsFromBuild = nullptr;  // the real assembly
+  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
+  Ref::velocityOffset = {1700, 0, 0};
+  Ref::timeWarping = true;
+  LaunchFromBuild();
+  Controller& c = *Ref::controller;
+  ASSERT_EQ(c.vessels.size(), 1u);
+  Vessel* rocket = Ref::mainVessel.get();
+  const std::size_t parts = rocket->partsManager->parts.size();
+  eng.RunFrames(60, kFrame);  // settles onto the pad
+  const Double3 settled = rocket->GetGlobalPosition();
+  eng.RunFrames(540, kFrame);
+  EXPECT_FALSE(Ref::timeWarping);
+  EXPECT_EQ(Ref::velocityOffset.x, 0);
+  EXPECT_EQ(c.vessels.size(), 1u);
+  EXPECT_EQ(rocket->partsManager->parts.size(), parts);
+  EXPECT_TRUE(rocket->OnSurface());
+  EXPECT_LT((rocket->GetGlobalPosition() - settled).magnitude2d(), 0.01);
+  EXPECT_LT(rocket->GetGlobalVelocity().magnitude2d(), 0.05);
+  EXPECT_NEAR(c.globalTime, 600 * kFrame, 0.03);
 }
 
 TEST_F(GameSceneStart, ArrivingFromTheMenuWithNoWorldLaunchesTheLastDesignOrNothing) {
