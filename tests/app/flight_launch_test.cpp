@@ -40,11 +40,12 @@ TEST_F(FlightLaunch, ThePictureOfThePadShowsTheRocketStandingOnIt) {
   const auto image = apsis::engine::ReadImage(png);
   ASSERT_TRUE(image);
   // Rows count from the bottom. The camera looks at the rocket's centre of mass: the pad's yellow
-  // hazard edge runs across the lower part of the picture, the rocket's white body stands in the
-  // middle above it, and the sky beside the rocket is dark.
+  // hazard edge runs across the lower part of the picture, the rocket's body stands in the middle
+  // above it, and the sky is beside it.
   auto yellow = [](const uint8_t* p) { return p[0] > 180 && p[1] > 130 && p[2] < 90; };
-  auto light = [](const uint8_t* p) { return p[0] > 110 && p[1] > 110 && p[2] > 110; };
-  auto dark = [](const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; };
+  // The rocket's metal is a light grey, the home sky a clear blue.
+  auto metal = [](const uint8_t* p) { return p[0] > 110 && p[1] > 110 && p[2] > 110 && p[2] < p[0] + 40; };
+  auto sky = [](const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > 150; };
   const int w = image->width, h = image->height;
   int edgeRow = -1;
   for (int y = h / 2; y > 0 && edgeRow < 0; --y) {
@@ -53,9 +54,9 @@ TEST_F(FlightLaunch, ThePictureOfThePadShowsTheRocketStandingOnIt) {
     if (count > w / 4) edgeRow = y;
   }
   ASSERT_GT(edgeRow, 0) << "no pad edge in the lower half " << w << "x" << h << " " << int(image->At(w / 2, h * 9 / 10)[0]) << "," << int(image->At(w / 2, h * 9 / 10)[1]) << " ch " << image->channels;
-  EXPECT_TRUE(light(image->At(w / 2, h / 2))) << "no rocket above the pad";
-  EXPECT_TRUE(light(image->At(w / 2, (h / 2 + edgeRow) / 2)));
-  EXPECT_TRUE(dark(image->At(w / 20, h * 3 / 4))) << "no sky beside the rocket";
+  EXPECT_TRUE(metal(image->At(w / 2, h / 2))) << "no rocket above the pad";
+  EXPECT_TRUE(metal(image->At(w / 2, (h / 2 + edgeRow) / 2)));
+  EXPECT_TRUE(sky(image->At(w / 20, h * 3 / 4))) << "no sky beside the rocket";
 }
 
 }  // namespace
