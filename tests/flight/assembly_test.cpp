@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <tuple>
 
 #include "assembly_fixture.hpp"
 #include "engine/physics/collider.hpp"
@@ -62,6 +64,40 @@ TEST_F(Assembly, JointsJoinEveryTouchingPairAndFlowOnlyWhereBothSurfacesDo) {
     EXPECT_EQ((*it)->anchor, e.anchor);
     EXPECT_EQ((*it)->resourceFlow, e.flow);
     EXPECT_GT((*it)->coveredAmount, 0);
+  }
+}
+
+TEST_F(Assembly, TheBucketedSearchFindsWhatTheSearchOverEveryPairFinds) {
+  for (const auto& entry : std::filesystem::directory_iterator(engine::files::DataDir() / "Blueprints")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const auto design = Blueprint::Parse(engine::files::ReadText(entry.path()).value_or(""));
+    ASSERT_TRUE(design);
+    std::vector<PlacedPart> placed = PlacedPartSave::FromSave(design->parts, Lookup());
+    // A copy turned a quarter clockwise beside the design: its stack lies on its side.
+    const size_t n = placed.size();
+    for (size_t k = 0; k < n; ++k) {
+      PlacedPart copy = placed[k];
+      copy.position = Vector2{copy.position.y, -copy.position.x} + Vector2{40, 0};
+      copy.orientation = Orientation{1, 1, -90};
+      copy.UpdateData();
+      placed.push_back(copy);
+    }
+    for (PlacedPart& p : placed) p.UpdateInteractionKeys(placed, Utility::Location::game);
+    for (PlacedPart& p : placed) p.UpdateData();
+    std::vector<std::tuple<int, int, int, int, bool>> naive, bucketed;
+    for (int i = 0; i < static_cast<int>(placed.size()); ++i)
+      for (int fs = 0; fs < static_cast<int>(placed[size_t(i)].appliedData.surfaces.size()); ++fs)
+        for (int j = i + 1; j < static_cast<int>(placed.size()); ++j)
+          for (int ts = 0; ts < static_cast<int>(placed[size_t(j)].appliedData.surfaces.size()); ++ts) {
+            const auto& a = placed[size_t(i)].appliedData.surfaces[size_t(fs)];
+            const auto& b = placed[size_t(j)].appliedData.surfaces[size_t(ts)];
+            if (PlacedPart::SurfacesConnect(placed[size_t(i)], a, placed[size_t(j)], b) > 0)
+              naive.emplace_back(i, fs, j, ts, a.fuelFlow && b.fuelFlow);
+          }
+    for (const auto& c : CreateRocket::FindContacts(placed))
+      bucketed.emplace_back(c.from, c.fromSurface, c.to, c.toSurface, c.resourceFlow);
+    EXPECT_EQ(bucketed, naive);
+    EXPECT_GE(naive.size(), 2 * (n - 1));  // both copies joined throughout
   }
 }
 
