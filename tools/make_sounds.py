@@ -6,7 +6,8 @@ second run writes the same files. Needs oggenc (Debian package vorbis-tools).
 
     tools/make_sounds.py [--data DIR]      (default: data/ beside this folder)
 
-Music goes to data/Sounds/Music/<Name>.ogg, the click to data/Sounds/Click.ogg.
+Music goes to data/Sounds/Music/<Name>.ogg, the click to data/Sounds/Click.ogg, the engines' loop to
+data/Sounds/Engine.ogg.
 """
 import argparse
 import array
@@ -120,12 +121,35 @@ def click():
     return out
 
 
+def engine_loop(seconds=2.0):
+    """A rocket's roar that loops without a seam: brown noise through two low-pass stages with a slow
+    flutter, the last 0.25 s crossfaded into the start."""
+    rnd = random.Random(11)
+    n = int(seconds * RATE)
+    fade = int(0.25 * RATE)
+    total = n + fade
+    brown, low1, low2, raw = 0.0, 0.0, 0.0, []
+    for k in range(total):
+        brown = 0.985 * brown + (rnd.random() - 0.5)
+        low1 += 0.18 * (brown - low1)
+        low2 += 0.35 * (low1 - low2)
+        crackle = (rnd.random() - 0.5) * 0.25 if rnd.random() < 0.02 else 0.0
+        flutter = 1 + 0.15 * math.sin(2 * math.pi * 6 * k / RATE) + 0.1 * math.sin(2 * math.pi * 2.5 * k / RATE)
+        raw.append(low2 * flutter + crackle + 0.35 * low1)
+    out = raw[:n]
+    for k in range(fade):
+        w = k / fade
+        out[k] = out[k] * w + raw[n + k] * (1 - w)
+    return out
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--data", default=os.path.join(here, "..", "data"))
     args = ap.parse_args()
     write_ogg(click(), os.path.join(args.data, "Sounds", "Click.ogg"), serial=1, quality=5)
+    write_ogg(engine_loop(), os.path.join(args.data, "Sounds", "Engine.ogg"), serial=2, quality=4)
     for i, (name, seed, root, chords, bar, bars, rate, density) in enumerate(PIECES):
         write_ogg(piece(seed, root, chords, bar, bars, rate, density), os.path.join(args.data, "Sounds", "Music", name + ".ogg"),
                   serial=100 + i)

@@ -5,6 +5,7 @@
 #include "flight/modules/values_module.hpp"
 #include "flight/part.hpp"
 #include "flight/part_child_collider.hpp"
+#include "flight/propulsion_types.hpp"
 
 namespace apsis {
 
@@ -65,6 +66,7 @@ void RegisterFlightTypes(engine::Registry& registry) {
       .Op("TargetTime", &MoveModule::TargetTime);
 
   registry.Register<ControlModule>("ControlModule");
+  RegisterPropulsionTypes(registry);
   InstallPartDescriber();
 }
 

@@ -24,6 +24,8 @@ bool FloatValueHolder::CheckReference() const {
   return false;
 }
 
+float FloatValueHolder::ValueOrLocal() const { return useExternalReference && valuesHolder ? floatValue() : localFloat; }
+
 bool FloatValueHolder::IsExternal() const { return useExternalReference && CheckReference(); }
 
 float FloatValueHolder::floatValue() const {

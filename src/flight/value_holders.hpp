@@ -30,6 +30,10 @@ class FloatValueHolder {
   // passed to the entry's listeners.
   void SetFloatValue(float value);
 
+  // The value without complaint when the table is not there: modules read outside a scene (the build
+  // scene's descriptions) have no table, and their holders carry the entry's value locally.
+  float ValueOrLocal() const;
+
   // Whether reads and writes go to a table entry (the reference is usable).
   bool IsExternal() const;
 

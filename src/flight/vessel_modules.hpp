@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "flight/resources/resource.hpp"
 #include "flight/vessel_throttle.hpp"
 
 namespace apsis {
@@ -14,10 +15,6 @@ namespace engine {
 class Rigidbody;
 }
 class Vessel;
-
-struct Resource {
-  enum class Type { Fuel = 0, SolidFuel = 1, Power = 2 };
-};
 
 class EngineKind {
  public:

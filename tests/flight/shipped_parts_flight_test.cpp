@@ -15,13 +15,14 @@ namespace {
 
 // The modules each kind of shipped part carries, in component order.
 std::vector<std::string> ExpectedModules(const std::string& name) {
-  if (name.rfind("Fuel Tank", 0) == 0) return {"ValuesModule"};
-  if (name.rfind("Engine", 0) == 0) return {"ValuesModule", "MoveModule", "MoveModule"};
-  if (name == "Solid Booster") return {"ValuesModule", "MoveModule"};
-  if (name == "Capsule" || name == "Probe Core") return {"ControlModule"};
+  if (name.rfind("Fuel Tank", 0) == 0) return {"ValuesModule", "ResourceModule"};
+  if (name.rfind("Engine", 0) == 0) return {"ValuesModule", "MoveModule", "MoveModule", "FlowModule", "EngineModule"};
+  if (name == "Solid Booster") return {"ValuesModule", "MoveModule", "ResourceModule", "FlowModule", "EngineModule"};
+  if (name == "Capsule" || name == "Probe Core") return {"ControlModule", "TorqueModule"};
+  if (name == "Reaction Wheel") return {"TorqueModule"};
   if (name == "Parachute") return {"ValuesModule", "MoveModule"};
   if (name == "Landing Leg" || name == "Docking Port") return {"MoveModule"};
-  if (name == "RCS Block") return {"MoveModule", "MoveModule", "MoveModule"};
+  if (name == "RCS Block") return {"MoveModule", "MoveModule", "MoveModule", "RcsModule", "RcsModule", "RcsModule"};
   return {};
 }
 

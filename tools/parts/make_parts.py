@@ -297,6 +297,18 @@ def control():
     return {"type": "ControlModule", "enabled": True, "fields": {}}
 
 
+def torque_wheel(torque):
+    """A reaction wheel's torque (a vessel turns by torque / mass degrees per second each physics step)."""
+    return {"type": "TorqueModule", "enabled": True, "fields": {"torque": local(torque)}}
+
+
+def rcs_thruster(effect, thrust=1.5, consumption=0.002, torque_angle=30, direction_angle=45):
+    """One RCS nozzle; its direction is the left axis of the puff its effect animation moves."""
+    return {"type": "RcsModule", "enabled": True, "fields": {
+        "effect": ref(effect), "torqueAngle": torque_angle, "directionAngle": direction_angle,
+        "thrust": r6(thrust), "resourceConsuption": r6(consumption)}}
+
+
 def curve(*points):
     """A curve through (time, value) points, straight between them (tangents = the neighbouring chords)."""
     keys = []
@@ -331,9 +343,12 @@ def move(id_, purpose, animation_time, elements, time=None, target=None):
 
 
 def flame_nodes(width, length, at_y):
-    """A flame pivot (id "flame") hanging from at_y, its sprite below it; hidden until the engine burns."""
-    return {"name": "Flame", "id": "flame", "active": False, "position": vec3(0, at_y, 0), "children": [
-        sprite("Flame Sprite", "effects", EFFECTS["flame"], (width, length), (0, -length / 2), order=-1)]}
+    """A flame pivot (id "flame") hanging from at_y, its flickering sprite below it; hidden until the engine
+    burns."""
+    flicker = {"name": "Flicker", "position": vec3(0, 0, 0), "components": [
+        {"type": "FlameRandomizer", "enabled": True, "fields": {"min": vec2(0.92, 0.88), "max": vec2(1.08, 1.12)}}],
+        "children": [sprite("Flame Sprite", "effects", EFFECTS["flame"], (width, length), (0, -length / 2), order=-1)]}
+    return {"name": "Flame", "id": "flame", "active": False, "position": vec3(0, at_y, 0), "children": [flicker]}
 
 
 def flame_move(values, throttle):
@@ -368,6 +383,54 @@ def engine_values(consumption, values=None):
     flow = values.add("flow rate", 0)
     values.link(throttle, use, "Multiply", flow)
     return values, throttle
+
+
+def entry_of(index, value, table="root"):
+    """An entry holder that also carries the entry's value locally: the build scene reads the module
+    without its part's table."""
+    e = entry(index, table)
+    e["localFloat"] = r6(value)
+    return e
+
+
+def tank_module(values, capacity, kind=0):
+    """The tank: its content is the table's "fuel" entry (0), so its mass follows it."""
+    return {"type": "ResourceModule", "id": "tank", "enabled": True, "fields": {
+        "resourceType": kind, "resourceAmount": entry_of(0, capacity), "resourceSpace": r6(capacity)}}
+
+
+def engine_modules(values, throttle, thrust, consumption, kind=0, gimbal=True, flame_length=6.0):
+    """The engine's flow (its rate is the table's "flow rate" entry) and the engine itself; the flow's
+    state changes reach the engine, and the sound plays from the "sound" child."""
+    use = throttle + 1
+    rate = throttle + 2
+    values.listen(rate, "flow", "FlowPerSecond")
+    flow = {"type": "FlowModule", "id": "flow", "enabled": True, "fields": {
+        "resourceType": kind, "flowType": 0, "flowPerSecond": entry_of(rate, 0), "maxFlow": local(consumption),
+        "onStateChange": [{"target": ref("root"), "component": "EngineModule", "operation": "OnSourceStateChange"}]}}
+    engine = {"type": "EngineModule", "id": "engine", "enabled": True, "fields": {
+        "engineOn": {"boolValue": False}, "thrust": r6(thrust), "resourceSources": [ref("flow")],
+        "consumption": entry_of(use, consumption), "throttle": entry_of(throttle, 0), "audioSource": ref("sound"),
+        "deflectedParticleHolder": ref("deflected"), "flameLenght": r6(flame_length),
+        "particleCollisionMask": ["Celestial Body"], "interstagePath": [1]}}
+    if gimbal:
+        engine["fields"]["nozzleMove"] = ref("gimbal")
+    return [flow, engine]
+
+
+def engine_sound():
+    return {"name": "Sound", "id": "sound", "position": vec3(0, 0, 0), "components": [
+        {"type": "AudioSource", "enabled": True, "fields": {"clip": "Engine", "volume": 0, "loop": True}}]}
+
+
+def deflected_flames(width):
+    """Two flames spread left and right along the ground (shown by the engine when it is close)."""
+    kids = []
+    for side, turn in (("Right", 90), ("Left", -90)):
+        kids.append({"name": "Deflected " + side, "position": vec3(0, 0, 0), "rotation": turn, "children": [
+            sprite("Deflected Sprite", "effects", EFFECTS["flame"], (width, width * 2), (0, -width), order=-1)]})
+    return {"name": "Deflected Flames", "id": "deflected", "active": False, "position": vec3(0, 0, 0),
+            "children": kids}
 
 
 def explosion():
@@ -466,15 +529,16 @@ class PartSet:
                          0.05 * w * h, [{"points": [(0, 0, w / 2), (0, h, w / 2)]}], box_surfaces(w, h), children,
                          points=top_triggers(w, h),
                          skins={"skins": skins, "paths": [{"path": [0]}, {"path": [1]}, {"path": [2]}]},
-                         modules=[tank_values(0.05 * w * h).component()])
+                         modules=[tank_values(0.05 * w * h).component(), tank_module(None, 0.05 * w * h * FUEL_SHARE)])
 
     # -------------------------------------------------------------- engines
     def engines(self):
         # thrust (force units), specific impulse (s), gimbal (degrees), bell start (units: art.engine_piece)
+        # The numbers and why: docs/parts.md (shipped rockets).
         specs = [
-            ("Engine Spark", "火花 上面级发动机", "轻巧高效，适合上面级。", "spark", 2, 2, 1.6, 0.25, 40, 340, 6, 1.15),
-            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.75, 120, 300, 5, 1.75),
-            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 2.0, 300, 280, 4, 2.4),
+            ("Engine Spark", "火花 上面级发动机", "轻巧高效，适合上面级。", "spark", 2, 2, 1.6, 0.2, 25, 345, 6, 1.15),
+            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.5, 70, 325, 5, 1.75),
+            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 1.2, 190, 295, 4, 2.4),
         ]
         for name, display, desc, piece, mount, h, nozzle, mass, thrust, isp, gimbal, bell in specs:
             covers = [w for w in WIDTHS if w >= mount]
@@ -488,17 +552,20 @@ class PartSet:
             top_rect = {"x": r["x"], "y": r["y"] + cut, "w": r["w"], "h": r["h"] - cut}
             bell_rect = {"x": r["x"], "y": r["y"], "w": r["w"], "h": cut}
             top_h, bell_h = (r["h"] - cut) / art.PPU, cut / art.PPU
-            values, throttle = engine_values(r6(thrust / isp / 9.8))
+            consumption = r6(thrust / isp / 9.8)
+            values, throttle = engine_values(consumption)
             nozzle_node = {"name": "Nozzle", "id": "nozzle", "position": vec3(0, bell_h, 0), "children": [
                 sprite("Bell", "engines", bell_rect, (mount, bell_h), (0, -bell_h / 2)),
                 flame_nodes(nozzle * 0.8, nozzle * 2.2, -bell_h + 0.05)]}
+            # The interstage group is child 1: the engine's interstagePath.
             children = [sprite("Engine", "engines", top_rect, (mount, top_h), (0, bell_h + top_h / 2)),
-                        group("Interstage", [cover], active=False), nozzle_node]
+                        group("Interstage", [cover], active=False), nozzle_node, engine_sound(),
+                        deflected_flames(nozzle)]
             flame = flame_move(values, throttle)  # adds its listener to the table
             modules = [values.component(),
                        move("gimbal", "nozzle gimbal", 0.25,
                             [element("RotationZ", "nozzle", x=curve((-1, gimbal), (1, -gimbal)))]),
-                       flame]
+                       flame] + engine_modules(values, throttle, thrust, consumption, flame_length=nozzle * 2.5)
             any_cover = "|".join("w%d" % w for w in covers)
             outputs = [{"code": "covered&(%s)" % any_cover, "type": "Active", "path": [1]}]
             chain = ":".join("w%d?%s" % (w, r6((w - mount) / 2)) for w in reversed(covers)) + ":0"
@@ -520,13 +587,19 @@ class PartSet:
         pts = [(0, 0, 0.8), (0, 0.9, 0.3), (0, 1.0, 1.0), (0, h - 1.1, 1.0), (0, h - 0.3, 0.6), (0, h, 0.2)]
         surfaces = [surf("bottom", (-0.8, 0), (1.6, 0)), surf("left", (-1, 1.0), (0, h - 2.1)),
                     surf("right", (1, 1.0), (0, h - 2.1)), surf("top", (-0.2, h), (0.4, 0))]
+        # Its fuel is its own: the flow draws from the part's own tank, never through a joint.
+        booster_thrust, booster_isp = 90, 230
         values = tank_values(0.9)
-        values, throttle = engine_values(r6(90 / 230 / 9.8), values)
+        values, throttle = engine_values(r6(booster_thrust / booster_isp / 9.8), values)
         flame = flame_move(values, throttle)  # adds its listener to the table
+        # No interstage ever covers it: child 1 is an empty cover that stays hidden.
         self.add("Solid Booster", "固体助推器", "点燃后无法关闭。/从侧面连接到火箭上。", 0.9, [{"points": pts}], surfaces,
                  [sprite("Booster", "engines", self.rect("engines", "booster"), (2, h), (0, h / 2)),
-                  flame_nodes(1.3, 3.2, 0.05)],
-                 modules=[values.component(), flame])
+                  group("Interstage", [], active=False), flame_nodes(1.3, 3.2, 0.05), engine_sound(),
+                  deflected_flames(1.3)],
+                 modules=[values.component(), flame, tank_module(None, 0.9 * FUEL_SHARE, kind=1)] +
+                 engine_modules(values, throttle, booster_thrust, r6(booster_thrust / booster_isp / 9.8), kind=1,
+                                gimbal=False, flame_length=4))
 
     # -------------------------------------------------------------- command parts
     def command(self):
@@ -535,10 +608,10 @@ class PartSet:
         # The top carries a parachute or docking port (2 wide); its ends get the top triggers.
         self.add("Capsule", "指令舱", "可容纳一名宇航员，/可控制火箭。", 1.0, [{"points": pts}], surfaces,
                  [sprite("Capsule", "misc", self.rect("misc", "capsule"), (4, 3), (0, 1.5))],
-                 points=top_triggers(2, 3), modules=[control()])
+                 points=top_triggers(2, 3), modules=[control(), torque_wheel(3)])
         self.add("Probe Core", "探测器核心", "无人控制单元，/可控制火箭。", 0.2, [{"points": [(0, 0, 1), (0, 1, 1)]}],
                  box_surfaces(2, 1), [sprite("Probe", "misc", self.rect("misc", "probe"), (2, 1), (0, 0.5))],
-                 points=top_triggers(2, 1), modules=[control()])
+                 points=top_triggers(2, 1), modules=[control(), torque_wheel(1)])
 
     # -------------------------------------------------------------- separators, noses, fairings
     def separators(self):
@@ -641,7 +714,7 @@ class PartSet:
                      time=local(1), target=local(1))])
         self.add("Reaction Wheel", "反作用轮", "不消耗燃料即可转向。", 0.15, [{"points": [(0, 0, 1), (0, 1, 1)]}],
                  box_surfaces(2, 1), [sprite("Wheel", "misc", self.rect("misc", "reactionwheel"), (2, 1), (0, 0.5))],
-                 points=top_triggers(2, 1))
+                 points=top_triggers(2, 1), modules=[torque_wheel(4)])
 
         # Side-mounted parts join with their left edge (x = -0.5 .. or 0) and may be mirrored to either side.
         # Legs: the strut turns about its hinge and slides down (target 0 stowed, 1 deployed); the bracket and
@@ -676,7 +749,7 @@ class PartSet:
         self.add("RCS Block", "姿控推进器", "用于平移和微调姿态。", 0.05,
                  [{"points": [(0.5, 0, 0.5), (0.5, 1, 0.5)]}], [surf("", (0, 0.2), (0, 0.6))],
                  [sprite("Block", "misc", self.rect("misc", "rcs"), (1, 1), (0.5, 0.5))] + puffs, depth=2,
-                 flip2stickX=True, modules=moves)
+                 flip2stickX=True, modules=moves + [rcs_thruster(m["id"]) for m in moves])
 
         # The tyre turns and is the wheel's collider; the fork stays.
         tyre = {"name": "Tyre", "id": "tyre", "layer": "Parts", "position": vec3(0, 0.85, 0),
