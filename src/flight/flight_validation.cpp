@@ -9,6 +9,7 @@
 #include "engine/registry.hpp"
 #include "engine/templates.hpp"
 #include "flight/modules/move_module.hpp"
+#include "flight/resources/resource.hpp"
 
 namespace apsis {
 
@@ -125,6 +126,8 @@ class Checker {
     if (c.type == "ValuesModule") CheckValues(c, section);
     else if (c.type == "LinkModule") CheckLink(c, section);
     else if (c.type == "MoveModule") CheckMove(f, section);
+    else if (c.type == "EngineModule") CheckEngine(node, f, section);
+    if (c.type == "ResourceModule" || c.type == "FlowModule") CheckResourceType(f, section);
     if (c.type != "ValuesModule") ScanHolders(f, section);
     if (!type) return;
     for (const auto& field : type->fields)
@@ -183,6 +186,33 @@ class Checker {
                                       " modifiers");
     if (auto out = f.find("Out"); out != f.end())
       if (auto e = Holder(*out, section + ".Out")) writes_[{&c, "Calculate"}].push_back(*e);
+  }
+
+  void CheckResourceType(const Json& f, const std::string& section) {
+    auto t = f.find("resourceType");
+    if (t == f.end()) return;
+    if (!t->is_number_integer() || !Resource::IsType(static_cast<int>(t->get<long long>())) ||
+        t->get<long long>() != static_cast<int>(t->get<long long>()))
+      Problem(section + ".resourceType", "is no resource type (0 fuel, 1 solid fuel, 2 power); the module is left out");
+  }
+
+  // An engine without an interstage path counts as covered and never starts; a path must lead to an
+  // object of the part.
+  void CheckEngine(const TemplateNode& root, const Json& f, const std::string& section) {
+    auto path = f.find("interstagePath");
+    if (path == f.end() || !path->is_array() || path->empty()) {
+      Problem(section + ".interstagePath", "is empty: the engine counts as covered and can never start");
+      return;
+    }
+    const TemplateNode* n = &root;
+    for (const Json& index : *path) {
+      if (!index.is_number_integer() || index.get<long long>() < 0 ||
+          static_cast<std::size_t>(index.get<long long>()) >= n->children.size()) {
+        Problem(section + ".interstagePath", "leads to no object of the part");
+        return;
+      }
+      n = &n->children[static_cast<std::size_t>(index.get<long long>())];
+    }
   }
 
   void CheckMove(const Json& f, const std::string& section) {

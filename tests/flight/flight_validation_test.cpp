@@ -26,6 +26,8 @@ TEST(FlightValidation, ShippedTemplatesPassAndABrokenOneIsReportedByFileAndMembe
            at + "MoveModule.animationElements[1].type: unknown element type 12",
            at + "MoveModule.targetTime: refers to no ValuesModule (valuesHolder)",
            at + "ValuesModule.values[0]: value listeners form a cycle: entry 0 -> entry 1 -> entry 0",
+           at + "ResourceModule.resourceType: is no resource type",
+           at + "EngineModule.interstagePath: is empty: the engine counts as covered and can never start",
        })
     EXPECT_TRUE(Has(out, line)) << "missing: " << line << "\n" << out;
 }

@@ -309,6 +309,7 @@ void TestGroup::DestroyGroup() {
 TEST_F(VesselForces, FilingDestroysEveryOldGroupOnceAndSpreadsRcsFuelOverFullGroups) {
   static std::vector<std::unique_ptr<TestGroup>> groups;
   static int destroyed;
+  const auto installed = PartsManager::createResourceGroup;
   groups.clear();
   destroyed = 0;
   PartsManager::createResourceGroup = [](PartsManager&, const std::vector<ResourceKind*>& all, std::size_t k) {
@@ -341,7 +342,7 @@ TEST_F(VesselForces, FilingDestroysEveryOldGroupOnceAndSpreadsRcsFuelOverFullGro
   Ref::infiniteFuel = true;
   EXPECT_TRUE(m.TakeFromAllFuelGrups(1));
   Ref::infiniteFuel = false;
-  PartsManager::createResourceGroup = nullptr;
+  PartsManager::createResourceGroup = installed;
 }
 
 }  // namespace

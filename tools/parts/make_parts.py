@@ -393,7 +393,7 @@ def entry_of(index, value, table="root"):
     return e
 
 
-def tank_module(values, capacity, kind=0):
+def tank_module(capacity, kind=0):
     """The tank: its content is the table's "fuel" entry (0), so its mass follows it."""
     return {"type": "ResourceModule", "id": "tank", "enabled": True, "fields": {
         "resourceType": kind, "resourceAmount": entry_of(0, capacity), "resourceSpace": r6(capacity)}}
@@ -427,9 +427,10 @@ def deflected_flames(width):
     """Two flames spread left and right along the ground (shown by the engine when it is close)."""
     kids = []
     for side, turn in (("Right", 90), ("Left", -90)):
-        kids.append({"name": "Deflected " + side, "position": vec3(0, 0, 0), "rotation": turn, "children": [
+        kids.append({"name": "Deflected " + side, "active": False, "position": vec3(0, 0, 0), "rotation": turn,
+                     "children": [
             sprite("Deflected Sprite", "effects", EFFECTS["flame"], (width, width * 2), (0, -width), order=-1)]})
-    return {"name": "Deflected Flames", "id": "deflected", "active": False, "position": vec3(0, 0, 0),
+    return {"name": "Deflected Flames", "id": "deflected", "position": vec3(0, 0, 0),
             "children": kids}
 
 
@@ -529,7 +530,7 @@ class PartSet:
                          0.05 * w * h, [{"points": [(0, 0, w / 2), (0, h, w / 2)]}], box_surfaces(w, h), children,
                          points=top_triggers(w, h),
                          skins={"skins": skins, "paths": [{"path": [0]}, {"path": [1]}, {"path": [2]}]},
-                         modules=[tank_values(0.05 * w * h).component(), tank_module(None, 0.05 * w * h * FUEL_SHARE)])
+                         modules=[tank_values(0.05 * w * h).component(), tank_module(0.05 * w * h * FUEL_SHARE)])
 
     # -------------------------------------------------------------- engines
     def engines(self):
@@ -562,10 +563,11 @@ class PartSet:
                         group("Interstage", [cover], active=False), nozzle_node, engine_sound(),
                         deflected_flames(nozzle)]
             flame = flame_move(values, throttle)  # adds its listener to the table
+            propulsion = engine_modules(values, throttle, thrust, consumption, flame_length=nozzle * 2.5)  # and these
             modules = [values.component(),
                        move("gimbal", "nozzle gimbal", 0.25,
                             [element("RotationZ", "nozzle", x=curve((-1, gimbal), (1, -gimbal)))]),
-                       flame] + engine_modules(values, throttle, thrust, consumption, flame_length=nozzle * 2.5)
+                       flame] + propulsion
             any_cover = "|".join("w%d" % w for w in covers)
             outputs = [{"code": "covered&(%s)" % any_cover, "type": "Active", "path": [1]}]
             chain = ":".join("w%d?%s" % (w, r6((w - mount) / 2)) for w in reversed(covers)) + ":0"
@@ -592,14 +594,14 @@ class PartSet:
         values = tank_values(0.9)
         values, throttle = engine_values(r6(booster_thrust / booster_isp / 9.8), values)
         flame = flame_move(values, throttle)  # adds its listener to the table
+        propulsion = engine_modules(values, throttle, booster_thrust, r6(booster_thrust / booster_isp / 9.8), kind=1,
+                                    gimbal=False, flame_length=4)  # and these
         # No interstage ever covers it: child 1 is an empty cover that stays hidden.
         self.add("Solid Booster", "固体助推器", "点燃后无法关闭。/从侧面连接到火箭上。", 0.9, [{"points": pts}], surfaces,
                  [sprite("Booster", "engines", self.rect("engines", "booster"), (2, h), (0, h / 2)),
                   group("Interstage", [], active=False), flame_nodes(1.3, 3.2, 0.05), engine_sound(),
                   deflected_flames(1.3)],
-                 modules=[values.component(), flame, tank_module(None, 0.9 * FUEL_SHARE, kind=1)] +
-                 engine_modules(values, throttle, booster_thrust, r6(booster_thrust / booster_isp / 9.8), kind=1,
-                                gimbal=False, flame_length=4))
+                 modules=[values.component(), flame, tank_module(0.9 * FUEL_SHARE, kind=1)] + propulsion)
 
     # -------------------------------------------------------------- command parts
     def command(self):
