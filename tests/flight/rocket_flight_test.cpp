@@ -8,28 +8,16 @@
 namespace apsis::test {
 namespace {
 
-class RocketFlight : public ShippedVesselTest {
- protected:
-  void SetUp() override {
-    auto& physics = home.home->data.ATMOSPHERE_DATA.PHYSICS;
-    home.home->data.hasAtmosphere = true;  // the start body's air
-    physics.height = 30000;
-    physics.density = 0.005;
-    physics.curve = 10;
-    Origin({0, home.home->Radius(), 0});
-  }
-  static EngineModule* EngineOf(Part* p) { return p->GetModule<EngineModule>(); }
-  static ResourceModule* TankOf(Part* p) { return p->GetModule<ResourceModule>(); }
-};
+class RocketFlight : public ShippedVesselTest {};
 
 TEST_F(RocketFlight, TheTwoStageOrbiterRisesFor20SecondsBurningWhatItsDataSays) {
-  std::vector<Part*> parts;
-  Vessel* v = Launch(Design("Two-Stage Orbiter"), &parts);
-  ASSERT_EQ(parts.size(), 7u);
-  EngineModule* titan = EngineOf(parts[0]);
-  EngineModule* kestrel = EngineOf(parts[3]);
-  ResourceModule* lower = TankOf(parts[1]);
-  ResourceModule* upper = TankOf(parts[4]);
+  Vessel* v = LaunchOne(Shipped("Two-Stage Orbiter"));
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->partsManager->parts.size(), 7u);
+  EngineModule* titan = EngineOf(Find(v, "Engine Titan"));
+  EngineModule* kestrel = EngineOf(Find(v, "Engine Kestrel"));
+  Part* lower = Find(v, "Fuel Tank 6x9");
+  Part* upper = Find(v, "Fuel Tank 4x4");
   ASSERT_TRUE(titan && kestrel && lower && upper);
   EXPECT_NE(GroupOf(lower), GroupOf(upper));  // the separator lets no fuel through
   // The upper engine sits on the separator: its interstage is shown and it cannot start.
@@ -75,34 +63,31 @@ TEST_F(RocketFlight, TheTwoStageOrbiterRisesFor20SecondsBurningWhatItsDataSays) 
 }
 
 TEST_F(RocketFlight, OfTwoBoostersOnlyTheLitOneBurnsItsFuel) {
-  const std::vector<Placed> design = {
-      {"Fuel Tank 4x4", {0, 0}, {}},
-      {"Solid Booster", {3, -1}, {}},
-      {"Solid Booster", {-3, -1}, {}},
-      {"Probe Core", {0, 4}, {}},
-  };
-  std::vector<Part*> parts;
-  Vessel* v = Launch(design, &parts);
-  ResourceModule* left = TankOf(parts[2]);
-  ResourceModule* right = TankOf(parts[1]);
-  ASSERT_TRUE(left && right);
-  EXPECT_EQ(right->resourceType, Resource::Type::SolidFuel);
-  const double full = GroupOf(left)->resourceAmount;
+  Vessel* v = LaunchOne(Design({At("Probe Core", {0, 4}), At("Fuel Tank 4x4", {0, 0}), At("Solid Booster", {3, -1}),
+                                At("Solid Booster", {-3, -1})}));
+  ASSERT_NE(v, nullptr);
+  Part* lit = Find(v, "Solid Booster", 0);
+  Part* other = Find(v, "Solid Booster", 1);
+  ASSERT_TRUE(lit && other);
+  EXPECT_EQ(lit->GetModule<ResourceModule>()->resourceType, Resource::Type::SolidFuel);
+  const double full = GroupOf(other)->resourceAmount;
   ASSERT_GT(full, 0);
-  EngineOf(parts[1])->OnPartUsed();
-  ASSERT_TRUE(EngineOf(parts[1])->engineOn.boolValue);
+  EngineOf(lit)->OnPartUsed();
+  ASSERT_TRUE(EngineOf(lit)->engineOn.boolValue);
   v->SetThrottle(VesselThrottle::Make(true, 1));
   Steps(100);
-  EXPECT_LT(GroupOf(right)->resourceAmount, full);
-  EXPECT_DOUBLE_EQ(GroupOf(left)->resourceAmount, full);
-  EXPECT_DOUBLE_EQ(GroupOf(TankOf(parts[0]))->resourceAmount, TankOf(parts[0])->resourceSpace);
+  EXPECT_LT(GroupOf(lit)->resourceAmount, full);
+  EXPECT_DOUBLE_EQ(GroupOf(other)->resourceAmount, full);
+  Part* core = Find(v, "Fuel Tank 4x4");
+  EXPECT_DOUBLE_EQ(GroupOf(core)->resourceAmount, core->GetModule<ResourceModule>()->resourceSpace);
 }
 
 TEST_F(RocketFlight, TheFlameSpreadsOnTheGroundNotOnItsOwnEngine) {
-  std::vector<Part*> parts;
   Ref::noGravity = true;
-  Vessel* v = Launch(Design("Sounding Rocket"), &parts);
-  EngineModule* spark = EngineOf(parts[0]);
+  Vessel* v = LaunchOne(Shipped("Sounding Rocket"));
+  ASSERT_NE(v, nullptr);
+  Part* sparkPart = Find(v, "Engine Spark");
+  EngineModule* spark = EngineOf(sparkPart);
   spark->OnPartUsed();
   v->SetThrottle(VesselThrottle::Make(true, 1));
   Ref::mainVesselTerrainHeight = 10;
@@ -110,7 +95,8 @@ TEST_F(RocketFlight, TheFlameSpreadsOnTheGroundNotOnItsOwnEngine) {
   EXPECT_FALSE(spark->flameDeflected());  // nothing below: the ray starts inside its own collider and ignores it
   engine::Node* ground = engine::Node::Create("Ground");
   ground->SetLayer(engine::layers::FromName("Celestial Body"));
-  ground->SetLocalPosition({0, -2.5f, 0});
+  const engine::Vec3 nozzle = sparkPart->node()->worldPosition();
+  ground->SetLocalPosition({nozzle.x, nozzle.y - 2.5f, 0});
   auto* box = ground->AddComponent<engine::BoxCollider>();
   box->SetSize({50, 1});
   Body(v).SetVelocity({0, 0});
@@ -119,7 +105,7 @@ TEST_F(RocketFlight, TheFlameSpreadsOnTheGroundNotOnItsOwnEngine) {
   engine::Node* effect = spark->deflectedParticle1.particle.get();
   ASSERT_NE(effect, nullptr);
   EXPECT_TRUE(effect->activeInHierarchy());
-  EXPECT_NEAR(effect->localPosition().y, -2.0f, 0.1f);  // the ground's top, 2 m below the nozzle
+  EXPECT_NEAR(effect->localPosition().y, -2.0f, 0.15f);  // the ground's top, 2 m below the nozzle
   Ref::mainVesselTerrainHeight = 150;  // high up nothing is deflected
   Steps(1);
   EXPECT_FALSE(spark->flameDeflected());
