@@ -106,8 +106,10 @@ void Controller::ReadKeys() {
   const engine::Input& input = engine::Input::Main();
   if (input.GetKeyDown('.')) AccelerateTime();
   if (input.GetKeyDown(',')) DecelerateTime();
+  const bool asking = MenuManager::main && MenuManager::main->warningOpen();
+  if (asking && input.GetKeyDown(engine::keys::kReturn)) MenuManager::main->ConfirmWarning();
   if (!input.GetKeyDown(engine::keys::kEscape)) return;
-  if (MenuManager::main && MenuManager::main->warningOpen())
+  if (asking)
     MenuManager::main->CancelWarning();
   else
     AskExitGameScene();

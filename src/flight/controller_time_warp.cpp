@@ -42,6 +42,7 @@ int Controller::WarpSpeed() const {
 }
 
 void Controller::ShowWarpSpeed(float seconds) {
+  engine::LogInfo("Time warp {}x", WarpSpeed());
   MenuManager::ShowMsg(std::to_string(WarpSpeed()) + "x 时间加速", seconds, true);
 }
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A flight under a real X server, driven by xdotool: the Two-Stage Orbiter stored as the design to
+# launch, the game started in the flight scene, time warp up and down with "." and ",", a
+# screenshot with F12, and Esc then Enter to leave for the main menu.
+# Run inside xvfb-run; prints lines for the test to check.
+# Usage: flight_session.sh PROGRAM USER_DIR DESIGN
+set -u
+program=$1 design=$3
+export APSIS_USER_DIR=$2 SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+log=$APSIS_USER_DIR/session.log
+
+"$program" record set ToLaunch "$(cat "$design")" || { echo "no record"; exit 1; }
+"$program" --scene Game 2>>"$log" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^Apsis$' | head -1)
+if [ -z "$wid" ]; then
+  echo "no window"
+  kill -TERM "$pid"
+  exit 1
+fi
+sleep 1.5  # standing on the pad
+xdotool windowfocus --sync "$wid"
+grep -q "Started new world" "$log" && echo "launched"
+xdotool key period
+sleep 0.2
+xdotool key period
+sleep 0.5
+grep -q "Time warp 5x" "$log" && grep -q "Time warp 25x" "$log" && echo "warp up"
+xdotool key comma
+sleep 0.2
+xdotool key comma
+sleep 0.3
+grep -q "Time warp 1x" "$log" && echo "warp down"
+xdotool key F12
+sleep 0.5
+shot=$(ls "$APSIS_USER_DIR"/Screenshots/apsis-*.png 2>/dev/null | head -1)
+[ -n "$shot" ] && echo "screenshot $shot"
+xdotool key Escape
+sleep 0.3
+xdotool key Return
+sleep 1
+grep -q "Loading scene MainMenu" "$log" && echo "left for the menu"
+kill -TERM "$pid"
+wait "$pid"
+echo "exit $?"
