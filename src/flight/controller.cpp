@@ -62,8 +62,8 @@ void Controller::Start() {
 }
 
 void Controller::OnDestroy() {
-  for (Vessel* vessel : vessels)
-    if (vessel && vessel->node()) vessel->node()->engine().Destroy(vessel->node());
+  // The vessels are objects of the scene and go with it; by now some may be gone already (a
+  // scene torn down root by root), so the list is only dropped, never walked.
   vessels.clear();
 }
 
