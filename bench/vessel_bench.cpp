@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/object.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "flight/controller.hpp"
+#include "flight/modules/engine_module.hpp"
+#include "parts/blueprint.hpp"
 #include "flight/module.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
@@ -120,6 +123,61 @@ void BM_VesselStep(benchmark::State& state) {
   }));
 }
 BENCHMARK(BM_VesselStep)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The same with the shipped parts, launched through the rocket assembly: 10 Spark engines under 10
+// columns of 2x2 tanks (300 parts), engines burning, the vessel climbing through the air; the
+// engines' flows drain their tanks between steps, so the mass changes every step.
+void BM_ShippedVesselStep(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Scene scene;
+  std::map<std::string, PartData> defs;
+  const PartLookup lookup = [&](const std::string& name) -> const PartData* {
+    auto it = defs.find(name);
+    if (it == defs.end()) {
+      auto d = LoadPartData(engine::files::DataDir() / "Parts" / (name + ".json"), nullptr);
+      if (!d) return nullptr;
+      it = defs.emplace(name, std::move(*d)).first;
+    }
+    return &it->second;
+  };
+  Blueprint design;
+  for (int i = 0; i < n; ++i) {
+    PlacedPartSave s;
+    const int column = i % 10, row = i / 10;
+    s.partName = row == 0 ? "Engine Spark" : "Fuel Tank 2x2";
+    s.position = {2.0f * float(column), row == 0 ? 0.0f : 2.0f * float(row)};
+    design.parts.push_back(s);
+  }
+  if (!Ref::SaveJsonString(design.ToText(false), Saving::SaveKey::ToLaunch)) {
+    state.SkipWithError("store refused the design");
+    return;
+  }
+  std::vector<Vessel*> vessels = scene.controller->CreatePartsFromBuild({0, 315000 + 2000, 0}, lookup);
+  if (vessels.size() != 1) {
+    state.SkipWithError("the design did not form one vessel");
+    return;
+  }
+  Vessel* v = vessels[0];
+  Ref::mainVessel = engine::Handle<Vessel>(v);
+  scene.engine.Frame(1.0 / 60);  // modules start
+  for (EngineKind* e : v->partsManager->engineModules)
+    if (auto* m = dynamic_cast<EngineModule*>(e)) m->ToggleEngine(false);
+  v->SetThrottle(VesselThrottle::Make(true, 1));
+  v->partsManager->rb2d->SetVelocity({0, 150});
+  scene.engine.Frame(1.0 / 60);
+  size_t burning = 0;
+  for (EngineKind* e : v->partsManager->engineModules) burning += e->EngineOn() ? 1 : 0;
+  std::vector<Part*> parts = v->partsManager->parts;
+  size_t drained = 0;
+  for (auto _ : state) {
+    Part* tank = parts[drained++ % parts.size()];
+    tank->SetMass(tank->mass * 0.999f);
+    v->FixedUpdate();
+  }
+  state.counters["engines"] = double(burning);
+  state.counters["parts"] = double(parts.size());
+}
+BENCHMARK(BM_ShippedVesselStep)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // n vessels on rails, not loaded, in orbits from 1 km to 300 km up, advanced one frame each: load
 // distance, the position on the segment and the below-ground test.
