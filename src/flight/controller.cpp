@@ -12,6 +12,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/screen.hpp"
 #include "engine/templates.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
@@ -128,6 +129,11 @@ void Controller::LateUpdate() {
       soundtrack->playingSoundtrack =
           Soundtrack::ShouldPlayInFlight(mainVessel != nullptr, loadedPlanet, Ref::mainVesselHeight);
   if (PostProcessingManager* grading = PostProcessingManager::main.get()) grading->gradedBody = loadedPlanet;
+  // A wide window keeps the portrait view's width in sight.
+  if (Ref::main && Ref::main->Camera) {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    Ref::main->Camera->fieldOfView = 60 * (w <= h || w <= 0 ? 1 : h / w * 1.075f);
+  }
 }
 
 void Controller::PlaceCameraAndListener() {

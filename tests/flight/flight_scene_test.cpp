@@ -274,5 +274,53 @@ TEST_F(FlightSceneTest, SwitchingToAVessel4KmAwayAndBack) {
   EXPECT_FALSE(first->throttle->throttleOn);
 }
 
+TEST_F(FlightSceneTest, SwitchingToAVesselOnTheMoonMovesTheSceneThereAndNearItEndsTimeWarp) {
+  struct Case {
+    const char* name;
+    double height;  // of the moon vessel above the moon
+    bool warping;
+    State mainState;
+    bool warpAfter;
+  };
+  const Case cases[] = {
+      {"in normal flight", 30000, false, State::RealTime, false},
+      {"far above the moon in time warp", 30000, true, State::OnRails, true},
+      {"below the moon's warp height in time warp", 5000, true, State::RealTime, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref::noGravity = true;
+    Vessel* here = HighUp({});
+    // A vessel in a circular orbit around the moon, unloaded, made in place and put on rails there.
+    const Double3 around(0, home.moon->Radius() + c.height, 0);
+    const Double3 speed = testing::CircularVelocity(*home.moon, around);
+    Vessel* away = StackAt(Ref::positionOffset + Double3(50, 0, 0), 1, {}, false);
+    away->SetVesselState(Vessel::ToState::ToUnloaded);
+    away->orbits = Orbit::CalculateOrbits(around, speed, home.moon, controller->globalTime);
+    away->state = State::OnRailsUnloaded;
+    if (c.warping) {
+      controller->timewarpPhase = 1;
+      controller->EnterTimeWarpMode();
+    }
+    MenuManager::ShowMsg("", 0, true);
+    controller->SwitchVessel(away);
+    EXPECT_EQ(controller->loadedPlanet, home.moon);
+    EXPECT_EQ(away->state, c.mainState);
+    EXPECT_EQ(Ref::timeWarping, c.warpAfter);
+    EXPECT_NE(here->state, State::RealTime);  // left behind, unloaded
+    EXPECT_LT(Distance(away->GetGlobalPosition(), Ref::positionOffset), 1001);  // the origin snaps to kilometres
+    if (c.warping && !c.warpAfter) {
+      EXPECT_EQ(messages->messageText(), "不能在低于: 10 公里时进行时间加速");
+    }
+    // Back home for the next case.
+    controller->timewarpPhase = 0;
+    if (Ref::timeWarping) controller->ExitTimeWarpMode();
+    away->DestroyVessel();
+    here->DestroyVessel();
+    Steps(1);
+    controller->loadedPlanet = home.home;
+  }
+}
+
 }  // namespace
 }  // namespace apsis::test
