@@ -97,6 +97,13 @@ TEST_F(VesselMilestones, LeavingASphereOfInfluenceInRealTimeAndOnRails) {
   controller->EnterTimeWarpMode();
   ASSERT_EQ(rails->state, Vessel::State::OnRails);
   ASSERT_EQ(rails->orbits.front().orbitType, Orbit::Type::Escape);
+  // At the hand-off the vessel is where the moon's segment put it, now seen from the planet.
+  Orbit leaving = rails->orbits.front();
+  controller->globalTime = leaving.orbitEndTime + 0.5;
+  const Double3 before = home.moon->GetPosOut(controller->globalTime) + leaving.GetPosOut(controller->globalTime);
+  rails->EnterNextOrbit();
+  ASSERT_EQ(rails->orbits.front().planet, home.home);
+  EXPECT_LT((rails->GetGlobalPosition() - before).magnitude2d(), 1.0);
   controller->timewarpPhase = 4;
   for (int i = 0; i < 200 && rails->orbits.front().planet == home.moon; ++i) Frames(1);
   EXPECT_TRUE(Has(rails, "已离开 Moon 引力圈."));
