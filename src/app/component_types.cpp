@@ -7,6 +7,7 @@
 #include "engine/registry.hpp"
 #include "engine/render/render_types.hpp"
 #include "flight/controller.hpp"
+#include "flight/display/flight_interface.hpp"
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
 #include "flight/terrain_types.hpp"
@@ -30,6 +31,7 @@ void RegisterComponentTypes() {
   RegisterVesselTypes(registry);
   Controller::RegisterType(registry);
   RegisterTerrainTypes(registry);
+  RegisterFlightInterfaceTypes(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

@@ -296,10 +296,12 @@ void InputController::Start() {
 }
 
 void InputController::LateUpdate() {
-  if (!inputEnabled_) return;
+  // Reset first: with input off nothing may keep steering.
   horizontalAxis = 0;
   rcsInput = {};
+  if (!inputEnabled_) return;
   GetTouchInputs();
+  if (receiver_) receiver_->AfterRouting();
   if (const float s = engine::Input::Main().mouseScrollDelta().y; s != 0) ApplyZoom(WheelFactor(s));
 }
 

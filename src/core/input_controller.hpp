@@ -43,6 +43,8 @@ class InputReceiver {
   virtual void ApplyZoom(float /*zoomDelta*/) {}
   // Mean movement of the fingers on empty space this frame, previous - current, in pixels.
   virtual void ApplyDraging(engine::Vec2 /*posDeltaPixel*/) {}
+  // After this frame's touches were routed: the scene adds what does not come from touches (keys).
+  virtual void AfterRouting() {}
   // A finger that carries something never becomes half of a pinch.
   virtual bool IsHolding(int /*fingerId*/) const { return false; }
 };

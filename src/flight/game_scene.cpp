@@ -6,6 +6,7 @@
 #include "engine/templates.hpp"
 #include "flight/controller.hpp"
 #include "flight/planet_manager.hpp"
+#include "flight/display/flight_interface.hpp"
 
 namespace apsis {
 
@@ -19,6 +20,7 @@ Controller* CreateGameScene(Ref& ref) {
   }
   ref.Controller = controller;
   ref.PlanetManager = root->GetComponentInChildren<PlanetManager>();
+  CreateFlightInterface();
   return controller;
 }
 

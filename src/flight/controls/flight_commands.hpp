@@ -1,0 +1,54 @@
+#pragma once
+// The flight's commands bound to buttons: the throttle switch, recovering a landed vessel (or ending
+// the mission with the controlled one), clearing debris and destroying a selected vessel.
+#include <string>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/handle.hpp"
+
+namespace apsis {
+
+namespace engine {
+class Node;
+class Registry;
+class UIText;
+}  // namespace engine
+class Vessel;
+
+class FlightCommands : public engine::Behaviour {
+ public:
+  // Lines a recovery column holds in the one-column (portrait) and two-column layouts.
+  static constexpr int kOneColumnLines = 51, kTwoColumnLines = 24;
+
+  // --- layout ---
+  engine::Handle<engine::Node> controlsGroup;  // arrows, RCS and throttle: hidden while recovering
+  engine::Handle<engine::Node> recoverMenuHolder;
+  engine::Handle<engine::UIText> recoverTitle, recoverColumn1, recoverColumn2;
+
+  // A vessel's milestones as the recovery menu lists them: the lower heights drop out once a
+  // higher one is reached (while more than two remain).
+  static std::vector<std::string> RecoveryList(std::vector<std::string> milestones);
+  // The list written into one column, or two; a column stops when full.
+  struct Columns {
+    std::string first, second;
+  };
+  static Columns RecoveryColumns(const std::vector<std::string>& list, bool twoColumns);
+
+  void ToggleThrottle();
+  void StartRecovery();
+  void CompleteRecovery();
+  void CancelRecovery();
+  void AskEliminateDebris();
+  void ConfirmEliminateDebris();
+  void DestroySelectedVessel();
+
+  static void RegisterType(engine::Registry& registry);
+
+ private:
+  void CloseRecovery();
+  // The vessel the map has selected, or null.
+  static Vessel* SelectedVessel();
+};
+
+}  // namespace apsis

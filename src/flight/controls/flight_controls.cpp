@@ -1,0 +1,223 @@
+#include "flight/controls/flight_controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/menu_manager.hpp"
+#include "core/ref.hpp"
+#include "engine/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/layers.hpp"
+#include "engine/node.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics_system.hpp"
+#include "engine/registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/screen.hpp"
+#include "flight/controller.hpp"
+#include "flight/part.hpp"
+#include "flight/parts_manager.hpp"
+#include "flight/vessel.hpp"
+
+namespace apsis {
+
+namespace {
+constexpr float kMessageFaded = 0.6f;
+
+// Parts the player used with Space this flight, so each press reaches the next stage.
+std::vector<engine::Handle<Part>>& StagedParts() {
+  static std::vector<engine::Handle<Part>> staged;
+  return staged;
+}
+
+bool Staged(const Part* part) {
+  for (const auto& h : StagedParts())
+    if (h.get() == part) return true;
+  return false;
+}
+
+float CameraTurnRadians() {
+  return Ref::main && Ref::main->Camera ? Ref::main->Camera->node()->localRotation() * 0.017453292f : 0;
+}
+}  // namespace
+
+void FlightControls::RegisterType(engine::Registry& registry) {
+  registry.Register<FlightControls>("FlightControls")
+      .Field("leftArrow", &FlightControls::leftArrow)
+      .Field("rightArrow", &FlightControls::rightArrow)
+      .Field("up", &FlightControls::up)
+      .Field("down", &FlightControls::down)
+      .Field("left", &FlightControls::left)
+      .Field("right", &FlightControls::right)
+      .Field("throttleBar", &FlightControls::throttleBar);
+}
+
+void FlightControls::Start() { StagedParts().clear(); }
+
+void FlightControls::Update() {
+  // The scene's input controller is published when the scene starts, maybe after this wakes.
+  if (InputController* input = Ref::inputController.get(); input && input->receiver() != this) input->SetReceiver(this);
+}
+
+void FlightControls::OnDestroy() {
+  if (InputController* input = Ref::inputController.get(); input && input->receiver() == this) input->SetReceiver(nullptr);
+}
+
+void FlightControls::OnHoldUI(int fingerId, engine::Node* button, engine::Vec2, engine::Vec2 deltaPixel) {
+  InputController* input = Ref::inputController.get();
+  if (!input || fingerId < 0 || fingerId >= Touch::kFingers) return;
+  const bool firstFrame = !heldLastFrame_[fingerId];
+  heldThisFrame_[fingerId] = true;
+  const bool arrow = button == leftArrow.get() || button == rightArrow.get();
+  if (firstFrame && arrow && Ref::timeWarping) MenuManager::ShowMsg("时间扭曲时无法转动");
+  if (button == leftArrow.get()) input->horizontalAxis = -1;
+  else if (button == rightArrow.get()) input->horizontalAxis = 1;
+  else if (button == up.get()) input->rcsInput.y = 1;
+  else if (button == down.get()) input->rcsInput.y = -1;
+  else if (button == right.get()) input->rcsInput.x = 1;
+  else if (button == left.get()) input->rcsInput.x = -1;
+  else if (button == throttleBar.get() && deltaPixel.y != 0) {
+    Vessel* mainVessel = Ref::mainVessel.get();
+    if (!mainVessel) return;
+    if (!mainVessel->controlAuthority) {
+      if (MenuManager::MessageAlpha() < kMessageFaded) MenuManager::ShowMsg("无法控制");
+      return;
+    }
+    SetThrottleRaw(mainVessel->throttle->throttleRaw + deltaPixel.y / -kThrottlePixels, mainVessel->throttle->throttleOn);
+    if (engine::Node* hint = input->instructionSlideThrottleHolder.get(); hint && hint->activeSelf()) {
+      hint->SetActive(false);
+      input->CheckAllInstructions();
+    }
+  }
+}
+
+void FlightControls::SetThrottleRaw(float raw, bool switchOn) {
+  Vessel* mainVessel = Ref::mainVessel.get();
+  if (!mainVessel || !std::isfinite(raw)) return;
+  mainVessel->SetThrottle(VesselThrottle::Make(switchOn, std::clamp(raw, 0.f, 1.f)));
+}
+
+void FlightControls::OnTouchEnd(int, engine::Vec2 posWorld, bool click) {
+  // The map takes its own taps; in the near view a tap uses a part.
+  if (click && !Ref::mapView && Ref::mainVessel) PointCastParts(posWorld);
+}
+
+Part* FlightControls::PointCastPart(engine::Vec2 posWorld) {
+  if (!Ref::main) return nullptr;
+  const unsigned mask = engine::layers::Mask(engine::layers::FromName("Part Hitbox")) |
+                        engine::layers::Mask(engine::layers::FromName("Parts"));
+  std::vector<engine::RaycastHit> hits;
+  engine::PhysicsSystem::Of(Ref::main->engine()).RayCastAll(posWorld, {0, 1}, 0.01f, mask, hits);
+  engine::Node* top = nullptr;
+  for (const engine::RaycastHit& hit : hits) {
+    engine::Node* node = hit.collider ? hit.collider->node() : nullptr;
+    if (node && (!top || node->localPosition().z > top->localPosition().z)) top = node;
+  }
+  for (engine::Node* n = top; n; n = n->parent())
+    if (Part* part = n->GetComponent<Part>()) return part;
+  return nullptr;
+}
+
+void FlightControls::PointCastParts(engine::Vec2 posWorld) {
+  Part* part = PointCastPart(posWorld);
+  if (!part) return;
+  Vessel* mainVessel = Ref::mainVessel.get();
+  if (!mainVessel || part->vessel.get() != mainVessel) {
+    MenuManager::ShowMsg("不能在不受自己控制的火箭上使用部件");
+    return;
+  }
+  if (!mainVessel->controlAuthority) {
+    MenuManager::ShowMsg("无法控制。火箭需要一个可控太空舱或探测器");
+    return;
+  }
+  part->UsePart();
+  InputController* input = Ref::inputController.get();
+  if (engine::Node* hint = input ? input->instructionsPartsHolder.get() : nullptr;
+      hint && hint->activeSelf() && part->HasEngineModule()) {
+    hint->SetActive(false);
+    input->CheckAllInstructions();
+  }
+}
+
+void FlightControls::UseNextStage() {
+  Vessel* mainVessel = Ref::mainVessel.get();
+  if (!mainVessel || !mainVessel->partsManager) return;
+  if (!mainVessel->controlAuthority) {
+    MenuManager::ShowMsg("无法控制。火箭需要一个可控太空舱或探测器");
+    return;
+  }
+  // Heights along the rocket's own axis, so a tilted rocket stages as it stands.
+  const std::vector<Part*>& parts = mainVessel->partsManager->parts;
+  float lowest = INFINITY;
+  for (const Part* p : parts)
+    if (p && !p->destroyed() && p->HasEngineModule() && !Staged(p)) lowest = std::min(lowest, p->LocalPosition().y);
+  if (!std::isfinite(lowest)) return;
+  for (Part* p : std::vector<Part*>(parts)) {
+    if (!p || p->destroyed() || !p->HasEngineModule() || Staged(p) || p->LocalPosition().y > lowest + 0.1f) continue;
+    StagedParts().emplace_back(p);
+    p->UsePart();
+  }
+}
+
+void FlightControls::ApplyZoom(float zoomDelta) {
+  Controller* controller = Controller::Main();
+  if (!controller || Ref::mapView || !std::isfinite(zoomDelta) || zoomDelta <= 0) return;
+  controller->SetCameraDistance(std::clamp(controller->cameraDistanceGame * zoomDelta, kMinCameraDistance, kMaxCameraDistance));
+}
+
+void FlightControls::ApplyDraging(engine::Vec2 d) {
+  Controller* controller = Controller::Main();
+  if (!controller || Ref::mapView || !Ref::main || !Ref::main->Camera) return;
+  const float a = CameraTurnRadians();
+  const engine::Vec2 r{d.x * std::cos(a) - d.y * std::sin(a), d.y * std::cos(a) + d.x * std::sin(a)};
+  const float fov = Ref::main->Camera->fieldOfView * 0.017453292f;
+  const float k = std::sin(fov) / ((std::cos(fov) + 1) * 0.5f);
+  const float height = static_cast<float>(std::max(engine::Screen::height(), 1));
+  Vector2 offset = controller->viewPositons + Vector2{r.x, r.y} * (controller->cameraDistanceGame / height * k);
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
+  const float length = std::hypot(offset.x, offset.y);
+  if (length > kMaxViewOffset) offset = offset * (kMaxViewOffset / length);
+  controller->viewPositons = offset;
+}
+
+void FlightControls::AfterRouting() {
+  ReadKeys();
+  ShowArrowHighlights();
+  heldLastFrame_ = heldThisFrame_;
+  heldThisFrame_.fill(false);
+}
+
+void FlightControls::ReadKeys() {
+  InputController* input = Ref::inputController.get();
+  if (!input) return;
+  const engine::Input& keys = engine::Input::Main();
+  if (keys.GetKey(engine::keys::kLeft) || keys.GetKey('a')) input->horizontalAxis = -1;
+  if (keys.GetKey(engine::keys::kRight) || keys.GetKey('d')) input->horizontalAxis = 1;
+  if (keys.GetKey('i')) input->rcsInput.y = 1;
+  if (keys.GetKey('k')) input->rcsInput.y = -1;
+  if (keys.GetKey('j')) input->rcsInput.x = -1;
+  if (keys.GetKey('l')) input->rcsInput.x = 1;
+  const Vessel* mainVessel = Ref::mainVessel.get();
+  if (!mainVessel || !mainVessel->throttle) return;
+  const float raw = mainVessel->throttle->throttleRaw;
+  const float step = kKeyThrottleRate * static_cast<float>(engine().unscaledDeltaTime());
+  // Raising the throttle from the keyboard also switches it on: Shift then Space launches.
+  if (keys.GetKeyDown('z')) SetThrottleRaw(1, true);
+  else if (keys.GetKeyDown('x')) SetThrottleRaw(0, mainVessel->throttle->throttleOn);
+  else if (keys.GetKey(engine::keys::kLeftShift)) SetThrottleRaw(raw + step, true);
+  else if (keys.GetKey(engine::keys::kLeftCtrl)) SetThrottleRaw(raw - step, mainVessel->throttle->throttleOn);
+  if (keys.GetKeyDown(engine::keys::kSpace)) UseNextStage();
+}
+
+void FlightControls::ShowArrowHighlights() {
+  const InputController* input = Ref::inputController.get();
+  const float axis = input ? input->horizontalAxis : 0;
+  auto show = [](engine::Node* arrow, bool on) {
+    engine::Node* glow = arrow ? arrow->child(0) : nullptr;
+    if (glow && glow->activeSelf() != on) glow->SetActive(on);
+  };
+  show(leftArrow.get(), axis == -1);
+  show(rightArrow.get(), axis == 1);
+}
+
+}  // namespace apsis

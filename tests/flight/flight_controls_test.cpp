@@ -1,0 +1,309 @@
+// The flight interface in the shipped Game scene, driven by synthetic touches: taps, holds and
+// cancels on its buttons, the throttle slider, taps on parts, zoom, and the recovery menu; and the
+// display's numbers and placements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/component_types.hpp"
+#include "app/scenes.hpp"
+#include "core/input_controller.hpp"
+#include "core/localization_manager.hpp"
+#include "core/menu_manager.hpp"
+#include "core/ref.hpp"
+#include "engine/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/layers.hpp"
+#include "engine/node.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "flight/controller.hpp"
+#include "flight/controls/flight_commands.hpp"
+#include "flight/controls/flight_controls.hpp"
+#include "flight/display/flight_display.hpp"
+#include "flight/display/readouts.hpp"
+#include "flight/parts_manager.hpp"
+#include "flight/vessel.hpp"
+#include "support/temp_folder.hpp"
+#include "vessel_fixture.hpp"
+
+namespace apsis::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(FlightReadouts, RoundUIKeepsItsDigitsAndUnits) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c : {Case{99.99, "99.9米"}, Case{100, "100米"}, Case{10000, "10.0千米"}, Case{0, "0.0米"},
+                        Case{2.5e13, "25000000.0百万米"}, Case{-12.34, "-12.3米"}, Case{-1234, "-1234米"},
+                        Case{12345, "12.3千米"}, Case{1234.5, "1234米"}, Case{kInf, ""}, Case{-kInf, ""},
+                        Case{std::nan(""), ""}}) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(RoundUI(c.value), c.text);
+  }
+  EXPECT_EQ(SpeedText(0), "0");
+  EXPECT_EQ(SpeedText(5.0), "5.0");
+  EXPECT_EQ(SpeedText(5.3), "5.3");
+  EXPECT_EQ(SpeedText(250.7), "250");
+}
+
+TEST(FlightReadouts, GaugeRowsForFuelSolidFuelAndPower) {
+  using K = GaugeKind;
+  const std::vector<K> mixed{K::Fuel, K::SolidFuel, K::Power};
+  const auto a = GaugeSlots(mixed);
+  ASSERT_EQ(a.size(), 2u);  // solid fuel shows no gauge
+  EXPECT_EQ(a[0].group, 0);
+  EXPECT_FLOAT_EQ(a[0].y, 0.08f);
+  EXPECT_EQ(a[1].group, 2);
+  EXPECT_FLOAT_EQ(a[1].y, 0.64f);
+  const std::vector<K> twoFuels{K::Fuel, K::Fuel, K::Power};
+  const auto b = GaugeSlots(twoFuels);
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_FLOAT_EQ(b[0].y, 0.08f);
+  EXPECT_FLOAT_EQ(b[1].y, 0.40f);
+  EXPECT_FLOAT_EQ(b[2].y, 0.96f);
+  EXPECT_EQ(b[2].kind, K::Power);
+}
+
+TEST(FlightReadouts, TheVelocityArrowStaysOnTheEdgeForAnyDirection) {
+  const engine::Vec2 half{300, 500};
+  EXPECT_FALSE(VelocityMarkerPosition({1, 1}, half));  // 2 m/s or less: no arrow
+  EXPECT_FALSE(VelocityMarkerPosition({NAN, 5}, half));
+  struct Case {
+    engine::Vec2 v, at;
+  };
+  for (const Case& c : {Case{{0, 80}, {0, 500}}, Case{{0, -3}, {0, -500}}, Case{{40, 0}, {300, 0}},
+                        Case{{10, 10}, {300, 300}}, Case{{10, 100}, {50, 500}}, Case{{1e30f, 1e30f}, {300, 300}}}) {
+    const auto at = VelocityMarkerPosition(c.v, half);
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->x, c.at.x, 1e-3) << c.v.x << "," << c.v.y;
+    EXPECT_NEAR(at->y, c.at.y, 1e-3) << c.v.x << "," << c.v.y;
+  }
+  EXPECT_NEAR(VelocityMarkerAngle({0, 10}), 0, 1e-3);
+  EXPECT_NEAR(VelocityMarkerAngle({-10, 0}), 90, 1e-3);
+}
+
+TEST(FlightRecovery, LowerHeightsDropOutAndLongListsFillColumns) {
+  const std::vector<std::string> list = FlightCommands::RecoveryList(
+      {"到达5千米高度.", "到达10千米高度.", "到达15千米高度.", "通过了卡门线，离开了大气层，进入了太空."});
+  // Each drop needs more than two left: 15 km stays beside the Kármán line.
+  EXPECT_EQ(list, (std::vector<std::string>{"到达15千米高度.", "通过了卡门线，离开了大气层，进入了太空."}));
+  EXPECT_EQ(FlightCommands::RecoveryList({"到达5千米高度.", "到达10千米高度."}).size(), 2u);  // two stay
+  const std::vector<std::string> many(20, "a/b");  // 5 lines each
+  const auto one = FlightCommands::RecoveryColumns(many, false);
+  const auto two = FlightCommands::RecoveryColumns(many, true);
+  EXPECT_TRUE(one.second.empty());
+  EXPECT_FALSE(two.second.empty());
+  EXPECT_EQ(one.first.substr(0, 8), "- a\n \n b");
+}
+
+// The shipped Game scene with a two-tank rocket on the pad and the flight interface over it.
+class FlightControlsTest : public testing::UserDirTest {
+ protected:
+  FlightControlsTest() {
+    engine::Screen::SetSize(750, 1334);
+    engine::Input::Main().SetScreen(750, 1334);
+    app::RegisterComponentTypes();
+    Vessel::InstallPartHooks();
+    eng.AddSystem<engine::InputSystem>();
+    eng.AddSystem<engine::RenderSystem>(nullptr);
+    app::RegisterScenes(eng);
+    Controller::createPartsFromBuild = [this](Double3 pad) {
+      const Double3 at = pad - Ref::positionOffset;
+      Part* below = nullptr;
+      Part* bottom = nullptr;
+      for (int i = 0; i < 2; ++i) {
+        engine::Node* n = engine::Node::Create("Tank");
+        n->SetLocalPosition({static_cast<float>(at.x), static_cast<float>(at.y) + 2.0f * static_cast<float>(i),
+                             static_cast<float>(i) * 0.1f});
+        n->SetLayer(engine::layers::FromName("Parts"));
+        auto* box = n->AddComponent<engine::BoxCollider>();
+        box->SetSize({2, 4});  // each box reaches into the other: a tap on the seam hits both
+        box->SetOffset({0, 1});
+        Part* p = n->AddComponent<Part>();
+        p->partData = &tank;
+        p->mass = 1;
+        p->centerOfMass = {0, 1, 0};
+        if (below) Part::Joint::Create({0, 2}, below, p, 1, 0, true);
+        else bottom = p;
+        below = p;
+      }
+      auto made = Controller::Main()->CreateVesselsFromParts({bottom}, {}, 0, VesselThrottle::Make(false, 0.65f), {});
+      if (made.empty()) return false;
+      Ref::mainVessel = engine::Handle<Vessel>(made.front());
+      return true;
+    };
+    Ref::currentScene = Ref::SceneType::Build;
+    EXPECT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
+    eng.RunFrames(2, kFrame);
+    rocket = Ref::mainVessel.get();
+    EXPECT_NE(rocket, nullptr);
+    if (rocket) rocket->controlAuthority = true;
+    controls = FindComponent<FlightControls>();
+    commands = FindComponent<FlightCommands>();
+    EXPECT_NE(controls, nullptr);
+    EXPECT_NE(commands, nullptr);
+  }
+  ~FlightControlsTest() override {
+    Controller::createPartsFromBuild = nullptr;
+    Ref::velocityOffset = Ref::positionOffset = {};
+    Ref::timeWarping = false;
+    Ref::mainVessel = {};
+    InputController::InputEnabled(true);
+  }
+  template <typename T>
+  T* FindComponent() {
+    engine::Node* root = eng.Find("Flight Interface");
+    return root ? root->GetComponent<T>() : nullptr;
+  }
+  engine::Vec2 Centre(engine::Node* n) const {
+    const engine::Rect r = n->GetComponent<engine::UIRect>()->PixelRect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+  // Down, `held` frames (the finger moving by `move` each frame), then up or cancelled.
+  void Press(engine::Vec2 at, int held, bool cancel = false, engine::Vec2 move = {}) {
+    auto& in = engine::Input::Main();
+    in.QueueTouchDown(2, at);
+    for (int i = 0; i < held; ++i) {
+      eng.Frame(kFrame);
+      steeredFrames += Ref::inputController->horizontalAxis == -1 ? 1 : 0;
+      at = at + move;
+      if (move.x != 0 || move.y != 0) in.QueueTouchMove(2, at);
+    }
+    if (cancel) in.CancelAllTouches();
+    else in.QueueTouchUp(2, at);
+    eng.Frame(kFrame);
+  }
+
+  // Down, one frame later moved up by dy pixels, then up.
+  void Slide(engine::Vec2 at, float dy) {
+    auto& in = engine::Input::Main();
+    in.QueueTouchDown(2, at);
+    eng.Frame(kFrame);
+    in.QueueTouchMove(2, at + engine::Vec2{0, dy});
+    eng.Frame(kFrame);
+    in.QueueTouchUp(2, at + engine::Vec2{0, dy});
+    eng.Frame(kFrame);
+  }
+
+  engine::Engine eng;
+  const PartData tank = BoxPart("Tank", 2, 2);
+  Vessel* rocket = nullptr;
+  FlightControls* controls = nullptr;
+  FlightCommands* commands = nullptr;
+  int steeredFrames = 0;
+};
+
+TEST_F(FlightControlsTest, OnlyATapTogglesTheThrottleAndAHeldArrowSteersEveryFrame) {
+  ASSERT_TRUE(rocket && controls);
+  engine::Node* toggle = eng.Find("Flight Interface")->Find("Flight Canvas/Controls/Throttle Toggle");
+  ASSERT_NE(toggle, nullptr);
+  struct Case {
+    const char* name;
+    int frames;
+    bool cancel;
+    bool toggled;
+  };
+  for (const Case& c : {Case{"2-frame tap", 2, false, true}, Case{"15-frame hold", 15, false, false},
+                        Case{"cancel", 2, true, false}}) {
+    SCOPED_TRACE(c.name);
+    const bool before = rocket->throttle->throttleOn;
+    Press(Centre(toggle), c.frames, c.cancel);
+    eng.RunFrames(3, kFrame);
+    EXPECT_EQ(rocket->throttle->throttleOn != before, c.toggled);
+    steeredFrames = 0;
+    Press(Centre(controls->leftArrow.get()), c.frames, c.cancel);
+    EXPECT_EQ(steeredFrames, c.frames);  // held: steers every frame, also before a cancel
+    EXPECT_EQ(Ref::inputController->horizontalAxis, 0);
+  }
+}
+
+TEST_F(FlightControlsTest, TheThrottleSliderFollowsTheFingerAndRefusesWithoutControl) {
+  ASSERT_TRUE(rocket && controls);
+  engine::Node* bar = controls->throttleBar.get();
+  rocket->SetThrottle(VesselThrottle::Make(true, 0));
+  Slide(Centre(bar), 159);
+  EXPECT_NEAR(rocket->throttle->throttleRaw, 0.5f, 1e-4);
+  EXPECT_TRUE(rocket->throttle->throttleOn);
+  Slide(Centre(bar), 400);
+  EXPECT_FLOAT_EQ(rocket->throttle->throttleRaw, 1);
+  eng.RunFrames(2, kFrame);
+  auto* percent = eng.Find("Flight Interface")->Find("Flight Canvas/Controls/Throttle Bar/Percent")->GetComponent<engine::UIText>();
+  EXPECT_EQ(percent->text, "100%");
+
+  rocket->controlAuthority = false;
+  Slide(Centre(bar), -30);
+  Slide(Centre(bar), -30);
+  EXPECT_FLOAT_EQ(rocket->throttle->throttleRaw, 1);
+  EXPECT_EQ(MenuManager::main->msgText->text, Tr("无法控制"));
+  EXPECT_GT(MenuManager::MessageAlpha(), 0.6f);
+}
+
+TEST_F(FlightControlsTest, TappingOverlappingPartsFindsTheTopOneAndRefusesWithoutControl) {
+  ASSERT_TRUE(rocket);
+  // The two boxes overlap between 1 and 3 m above the bottom of the stack; the upper one lies higher in z.
+  const engine::Vec3 bottom = rocket->partsManager->parts.front()->node()->worldPosition();
+  Part* top = FlightControls::PointCastPart({bottom.x, bottom.y + 2.5f});
+  ASSERT_NE(top, nullptr);
+  Part* higher = nullptr;
+  for (Part* p : rocket->partsManager->parts)
+    if (!higher || p->node()->localPosition().z > higher->node()->localPosition().z) higher = p;
+  EXPECT_EQ(top, higher);
+  EXPECT_GT(higher->node()->localPosition().z, rocket->partsManager->parts.front()->node()->localPosition().z +
+                                                   (higher == rocket->partsManager->parts.front() ? -1 : 0.05f));
+  EXPECT_EQ(FlightControls::PointCastPart({bottom.x + 50, bottom.y}), nullptr);
+
+  rocket->controlAuthority = false;
+  FlightControls::PointCastParts({bottom.x, bottom.y + 0.5f});
+  EXPECT_EQ(MenuManager::main->msgText->text, Tr("无法控制。火箭需要一个可控太空舱或探测器"));
+}
+
+TEST_F(FlightControlsTest, ZoomStaysFiniteAndInBounds) {
+  ASSERT_TRUE(controls);
+  Controller& c = *Ref::controller;
+  for (float f : {Touch::PinchFactor(10, 100), Touch::PinchFactor(0, 0), Touch::PinchFactor(50, 0),
+                  Touch::WheelFactor(15), Touch::WheelFactor(-15)}) {
+    for (int i = 0; i < 200; ++i) controls->ApplyZoom(f);
+    EXPECT_TRUE(std::isfinite(c.cameraDistanceGame));
+    EXPECT_GE(c.cameraDistanceGame, FlightControls::kMinCameraDistance);
+    EXPECT_LE(c.cameraDistanceGame, FlightControls::kMaxCameraDistance);
+  }
+  controls->ApplyZoom(NAN);
+  EXPECT_TRUE(std::isfinite(c.cameraDistanceGame));
+  for (int i = 0; i < 100; ++i) controls->ApplyDraging({5000, -3000});
+  EXPECT_LE(std::hypot(c.viewPositons.x, c.viewPositons.y), FlightControls::kMaxViewOffset + 1e-3);
+}
+
+TEST_F(FlightControlsTest, CancellingARecoveryBringsTheControlsBack) {
+  ASSERT_TRUE(rocket && commands);
+  Ref::controller->map.selectedVessel = [this] { return rocket; };
+  commands->StartRecovery();
+  EXPECT_FALSE(commands->controlsGroup->activeSelf());
+  EXPECT_TRUE(commands->recoverMenuHolder->activeSelf());
+  EXPECT_EQ(commands->recoverTitle->text, "Complete Mission");
+  commands->CancelRecovery();
+  EXPECT_TRUE(commands->controlsGroup->activeSelf());
+  EXPECT_FALSE(commands->recoverMenuHolder->activeSelf());
+  Ref::controller->map.selectedVessel = nullptr;
+}
+
+TEST_F(FlightControlsTest, TheDisplayShowsHeightSpeedAndThrottle) {
+  eng.RunFrames(3, kFrame);
+  auto* top = FindComponent<FlightDisplay>()->topRightText.get();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->text, HeightAndSpeedText(Ref::mainVessel->GetGlobalVelocity().magnitude2d(), Ref::mainVesselTerrainHeight, true));
+  EXPECT_NE(top->text.find(Tr("米/秒")), std::string::npos) << top->text;
+}
+
+}  // namespace
+}  // namespace apsis::test

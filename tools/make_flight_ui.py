@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Writes the flight interface: its art into data/Textures/UI/ (rotation arrows, RCS chevrons, the
+throttle bar, a round button, the velocity arrow and the fuel gauge), the layout data/UI/Flight.json
+(portrait, with a landscape placement for what moves) and the gauge template
+data/Templates/Flight/Fuel Gauge.json. Deterministic, standard library only.
+
+    tools/make_flight_ui.py [--data DIR]
+"""
+import argparse
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_menu_art import smooth, write_png  # noqa: E402
+
+WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
+
+
+def rgba(r, g, b, a=1.0):
+    return {"r": r, "g": g, "b": b, "a": a}
+
+
+def v2(x, y):
+    return {"x": x, "y": y}
+
+
+# ---------------------------------------------------------------- art
+
+def shape(n, inside):
+    """A white n x n picture whose alpha is inside(x, y) for x, y in -1..1 (y up), 4x supersampled."""
+    rows = []
+    for py in range(n):
+        row = []
+        for px in range(n):
+            a = 0.0
+            for sy in range(2):
+                for sx in range(2):
+                    x = (px + 0.25 + sx * 0.5) / n * 2 - 1
+                    y = 1 - (py + 0.25 + sy * 0.5) / n * 2
+                    a += inside(x, y)
+            row.append((1, 1, 1, a / 4))
+        rows.append(row)
+    return rows
+
+
+def disc(x, y):
+    d = math.hypot(x, y)
+    return 0.35 * smooth(0.98, 0.9, d) + 0.65 * smooth(0.98, 0.9, d) * smooth(0.8, 0.88, d)
+
+
+def curved_arrow(x, y):
+    """A quarter-turn arrow, turning to the left, inside a ring."""
+    r, ang = math.hypot(x, y), math.atan2(y, x)
+    band = abs(r - 0.55) < 0.11 and math.radians(-20) < ang < math.radians(160)
+    hx, hy = x - 0.55, y + 0.12  # head at the band's lower end, pointing down
+    head = hy < 0.08 and hy > -0.32 and abs(hx) < (hy + 0.32) * 0.75
+    return max(disc(x, y) * 0.5, 1.0 if band or head else 0.0)
+
+
+def chevron(x, y):
+    """Points up."""
+    inner = abs(x) * 0.9 - 0.25 < y < abs(x) * 0.9 + 0.05 and abs(x) < 0.6 and y < 0.55 - 0.0
+    return max(disc(x, y) * 0.5, 1.0 if inner else 0.0)
+
+
+def velocity_arrow(x, y):
+    shaft = abs(x) < 0.12 and -0.9 < y < 0.2
+    head = 0.1 < y < 0.95 and abs(x) < (0.95 - y) * 0.75
+    return 1.0 if shaft or head else 0.0
+
+
+def rounded(x, y, rx=0.92, ry=0.92, radius=0.35):
+    qx, qy = max(abs(x) - (rx - radius), 0), max(abs(y) - (ry - radius), 0)
+    d = math.hypot(qx, qy) - radius
+    return smooth(0.04, -0.04, d)
+
+
+def write_art(data):
+    ui = os.path.join(data, "Textures", "UI")
+    pictures = {
+        "Flight Rotate": shape(128, curved_arrow),
+        "Flight Rotate Right": [list(reversed(r)) for r in shape(128, curved_arrow)],
+        "Flight RCS": shape(96, chevron),
+        "Flight Button": shape(96, lambda x, y: 0.45 * rounded(x, y) + 0.55 * rounded(x, y) * smooth(0.7, 0.8, max(abs(x), abs(y)))),
+        "Flight Panel": shape(64, lambda x, y: rounded(x, y)),
+        "Flight Velocity": shape(64, velocity_arrow),
+    }
+    for name, rows in pictures.items():
+        write_png(os.path.join(ui, name + ".png"), len(rows[0]), len(rows), rows)
+
+
+# ---------------------------------------------------------------- layout
+
+def rect(amin, amax, pivot, pos, size):
+    return {"anchorMin": v2(*amin), "anchorMax": v2(*amax), "pivot": v2(*pivot), "anchoredPosition": v2(*pos),
+            "sizeDelta": v2(*size)}
+
+
+def node(name, rect_fields, components=(), children=(), id=None, active=True, landscape=None):
+    comps = [{"type": "UIRect", "fields": rect_fields}]
+    if landscape:
+        comps.append({"type": "UILandscapeRect", "fields": landscape})
+    comps += list(components)
+    for c in comps:  # a text's id names its node, which the display's fields point at
+        if "id" in c:
+            id = id or c.pop("id")
+    n = {"name": name, "components": comps, "children": list(children)}
+    if id:
+        n["id"] = id
+    if not active:
+        n["active"] = False
+    return n
+
+
+def image(texture, color=WHITE, sliced=False):
+    f = {"texture": texture, "color": color}
+    if sliced:
+        f.update({"drawMode": 1, "border": {"x": 20, "y": 20, "z": 20, "w": 20}, "pixelsPerUnit": 1})
+    return {"type": "UIImage", "fields": f}
+
+
+def text(value, size, alignment=4, key=None, color=WHITE, id=None):
+    comps = [{"type": "UIText", "fields": {"text": value, "fontSize": size, "alignment": alignment, "color": color}}]
+    if id:
+        comps[0]["id"] = id
+    if key:
+        comps.append({"type": "LocalizationText", "fields": {"key": key}})
+    return comps
+
+
+def button(size, fit=False):
+    return {"type": "UIButton", "fields": {"fitRect": True} if fit else {"size": v2(*size)}}
+
+
+def click(operation):
+    return {"type": "UIClick", "fields": {"onClick": [
+        {"target": {"$ref": "root"}, "component": "FlightCommands", "operation": operation}]}}
+
+
+def held_button(name, id, texture, pos, size, turn=0, anchor=(0, 0), landscape_pos=None, glow=False):
+    children = []
+    if glow:  # the highlight is the first child
+        children.append(node("Glow", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)),
+                             [image(texture, rgba(1.0, 0.8, 0.3, 0.9))], active=False))
+    n = node(name, rect(anchor, anchor, (0.5, 0.5), pos, size), [image(texture, rgba(1, 1, 1, 0.85)), button(size)],
+             children, id=id,
+             landscape=rect(anchor, anchor, (0.5, 0.5), landscape_pos, size) if landscape_pos else None)
+    if turn:
+        n["rotation"] = turn
+    return n
+
+
+def flight_layout():
+    arrows = [
+        held_button("Left Arrow Button", "leftArrow", "UI/Flight Rotate", (100, 110), (150, 150), glow=True,
+                    landscape_pos=(110, 110)),
+        held_button("Right Arrow Button", "rightArrow", "UI/Flight Rotate Right", (260, 110), (150, 150), glow=True,
+                    landscape_pos=(270, 110)),
+        held_button("RCS Up", "rcsUp", "UI/Flight RCS", (180, 300), (90, 90), landscape_pos=(190, 330)),
+        held_button("RCS Down", "rcsDown", "UI/Flight RCS", (180, 220), (90, 90), turn=180, landscape_pos=(190, 250)),
+        held_button("RCS Left", "rcsLeft", "UI/Flight RCS", (100, 260), (90, 90), turn=90, landscape_pos=(110, 290)),
+        held_button("RCS Right", "rcsRight", "UI/Flight RCS", (260, 260), (90, 90), turn=-90, landscape_pos=(270, 290)),
+    ]
+    throttle_bar = node(
+        "Throttle Bar", rect((1, 0), (1, 0), (1, 0), (-40, 200), (110, 420)),
+        [image("UI/Flight Panel", rgba(0.08, 0.1, 0.14, 0.85), sliced=True), button((110, 420), fit=True)],
+        [
+            node("Fill", rect((0, 0), (1, 0.65), (0.5, 0), (0, 0), (-16, 0)), [image("UI/Flight Panel", rgba(0.95, 0.55, 0.15, 0.9), sliced=True)], id="throttleFill"),
+            node("Percent", rect((0.5, 1), (0.5, 1), (0.5, 0), (0, 8), (160, 50)), text("65%", 34, id="throttlePercentText")),
+        ],
+        id="throttleBar", landscape=rect((1, 0), (1, 0), (1, 0), (-40, 120), (110, 420)))
+    toggle = node(
+        "Throttle Toggle", rect((1, 0), (1, 0), (1, 0), (-30, 40), (130, 120)),
+        [image("UI/Flight Button", rgba(0.2, 0.45, 0.8, 0.9)), button((130, 120)), click("ToggleThrottle")],
+        [node("Glow", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [image("UI/Flight Button", rgba(1, 1, 1, 0.5))], active=False),
+         node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("", 30, id="throttleStateText"))],
+        landscape=rect((1, 0), (1, 0), (1, 0), (-170, 40), (130, 120)))
+    controls = node("Controls", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], arrows + [throttle_bar, toggle],
+                    id="controls")
+    top_right = node("Top Right Text", rect((1, 1), (1, 1), (1, 1), (-24, -24), (520, 110)),
+                     text("", 32, alignment=2, id="topRightText"))
+    cheats = node("Cheat Text", rect((1, 1), (1, 1), (1, 1), (-24, -140), (520, 200)),
+                  text("", 26, alignment=2, color=rgba(1, 0.75, 0.4, 1), id="cheatText"))
+    gauges = node("Fuel Gauges", rect((0, 1), (0, 1), (0, 0), (100, -330), (200, 300)), [], [
+        node("Fuel Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("燃料", 26, alignment=0, key="Flight.Fuel"),
+             id="fuelLabel", active=False),
+        node("Power Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("电力", 26, alignment=0, key="Flight.Power"),
+             id="powerLabel", active=False),
+    ], id="fuelIcons")
+    debris = node("Clear Debris", rect((0, 1), (0, 1), (0, 1), (24, -24), (200, 70)),
+                  [image("UI/Flight Button", rgba(0.25, 0.28, 0.34, 0.85)), button((200, 70)), click("AskEliminateDebris")],
+                  [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("清除碎片", 26, key="Flight.ClearDebris"))])
+    arrow_area = node("Velocity Area", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], [
+        node("Velocity Arrow", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (44, 60)),
+             [image("UI/Flight Velocity", rgba(0.5, 1, 0.55, 0.9))], id="velocityArrow", active=False)])
+    recovery = node("Recovery Menu", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-60, -260)),
+                    [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 0.94), sliced=True)], [
+        node("Title", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -30), (600, 70)), text("", 40, id="recoverTitle")),
+        node("Column 1", rect((0, 0), (0.5, 1), (0, 1), (30, -120), (-40, -260)), text("", 26, alignment=0, id="recoverColumn1")),
+        node("Column 2", rect((0.5, 0), (1, 1), (0, 1), (10, -120), (-40, -260)), text("", 26, alignment=0, id="recoverColumn2")),
+        node("Complete", rect((0.5, 0), (0.5, 0), (0.5, 0), (-140, 30), (240, 90)),
+             [image("UI/Flight Button", rgba(0.2, 0.6, 0.3, 0.95)), button((240, 90)), click("CompleteRecovery")],
+             [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("回收", 32, key="Flight.Recover"))]),
+        node("Cancel", rect((0.5, 0), (0.5, 0), (0.5, 0), (140, 30), (240, 90)),
+             [image("UI/Flight Button", rgba(0.45, 0.2, 0.2, 0.95)), button((240, 90)), click("CancelRecovery")],
+             [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("取消", 32, key="Common.Cancel"))]),
+    ], id="recoverMenu", active=False)
+    canvas = {"name": "Flight Canvas", "components": [
+        {"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334, "matchWidthOrHeight": 0, "sortingOrder": 0}},
+        {"type": "UIOrientation", "fields": {"portraitSize": v2(750, 1334)}}],
+        "children": [arrow_area, top_right, cheats, gauges, debris, controls, recovery]}
+    ref = lambda i: {"$ref": i}
+    return {"name": "Flight Interface", "id": "root", "components": [
+        {"type": "FlightDisplay", "fields": {
+            "topRightText": ref("topRightText"), "cheatText": ref("cheatText"),
+            "throttlePercent": ref("throttlePercentText"), "throttleState": ref("throttleStateText"),
+            "throttleFill": ref("throttleFill"), "velocityArrow": ref("velocityArrow"),
+            "fuelIconsHolder": ref("fuelIcons"), "fuelLabel": ref("fuelLabel"), "powerLabel": ref("powerLabel"),
+            "fuelIconTemplate": "Flight/Fuel Gauge"}},
+        {"type": "FlightCamera", "fields": {}},
+        {"type": "FlightControls", "fields": {
+            "leftArrow": ref("leftArrow"), "rightArrow": ref("rightArrow"), "up": ref("rcsUp"), "down": ref("rcsDown"),
+            "left": ref("rcsLeft"), "right": ref("rcsRight"), "throttleBar": ref("throttleBar")}},
+        {"type": "FlightCommands", "fields": {
+            "controlsGroup": ref("controls"), "recoverMenuHolder": ref("recoverMenu"), "recoverTitle": ref("recoverTitle"),
+            "recoverColumn1": ref("recoverColumn1"), "recoverColumn2": ref("recoverColumn2")}},
+    ], "children": [canvas]}
+
+
+def gauge_template():
+    return node("Fuel Gauge", rect((0, 0), (0, 0), (0, 0), (0, 0), (200, 24)),
+                [image("UI/Flight Panel", rgba(0.1, 0.12, 0.16, 0.85), sliced=True)],
+                [node("Fill", rect((0, 0), (1, 1), (0, 0.5), (0, 0), (0, 0)), [image("UI/Flight Panel", rgba(0.3, 0.8, 1, 0.9), sliced=True)])])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--data", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
+    args = parser.parse_args()
+    write_art(args.data)
+    for path, doc in ((os.path.join(args.data, "UI", "Flight.json"), flight_layout()),
+                      (os.path.join(args.data, "Templates", "Flight", "Fuel Gauge.json"), gauge_template())):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(doc, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
