@@ -51,7 +51,7 @@ def disc(x, y):
 
 
 def curved_arrow(x, y):
-    """A quarter-turn arrow, turning to the left, inside a ring."""
+    """A half-turn arrow, turning clockwise (to the right), inside a ring."""
     r, ang = math.hypot(x, y), math.atan2(y, x)
     band = abs(r - 0.55) < 0.11 and math.radians(-20) < ang < math.radians(160)
     hx, hy = x - 0.55, y + 0.12  # head at the band's lower end, pointing down
@@ -61,7 +61,8 @@ def curved_arrow(x, y):
 
 def chevron(x, y):
     """Points up."""
-    inner = abs(x) * 0.9 - 0.25 < y < abs(x) * 0.9 + 0.05 and abs(x) < 0.6 and y < 0.55 - 0.0
+    y = -y  # drawn as a V, turned over
+    inner = abs(x) * 0.9 - 0.25 < y < abs(x) * 0.9 + 0.05 and abs(x) < 0.6
     return max(disc(x, y) * 0.5, 1.0 if inner else 0.0)
 
 
@@ -81,7 +82,7 @@ def write_art(data):
     ui = os.path.join(data, "Textures", "UI")
     pictures = {
         "Flight Rotate": shape(128, curved_arrow),
-        "Flight Rotate Right": [list(reversed(r)) for r in shape(128, curved_arrow)],
+        "Flight Rotate Left": [list(reversed(r)) for r in shape(128, curved_arrow)],
         "Flight RCS": shape(96, chevron),
         "Flight Button": shape(96, lambda x, y: 0.45 * rounded(x, y) + 0.55 * rounded(x, y) * smooth(0.7, 0.8, max(abs(x), abs(y)))),
         "Flight Panel": shape(64, lambda x, y: rounded(x, y)),
@@ -154,14 +155,14 @@ def held_button(name, id, texture, pos, size, turn=0, anchor=(0, 0), landscape_p
 
 def flight_layout():
     arrows = [
-        held_button("Left Arrow Button", "leftArrow", "UI/Flight Rotate", (100, 110), (150, 150), glow=True,
+        held_button("Left Arrow Button", "leftArrow", "UI/Flight Rotate Left", (100, 110), (150, 150), glow=True,
                     landscape_pos=(110, 110)),
-        held_button("Right Arrow Button", "rightArrow", "UI/Flight Rotate Right", (260, 110), (150, 150), glow=True,
+        held_button("Right Arrow Button", "rightArrow", "UI/Flight Rotate", (260, 110), (150, 150), glow=True,
                     landscape_pos=(270, 110)),
-        held_button("RCS Up", "rcsUp", "UI/Flight RCS", (180, 300), (90, 90), landscape_pos=(190, 330)),
-        held_button("RCS Down", "rcsDown", "UI/Flight RCS", (180, 220), (90, 90), turn=180, landscape_pos=(190, 250)),
-        held_button("RCS Left", "rcsLeft", "UI/Flight RCS", (100, 260), (90, 90), turn=90, landscape_pos=(110, 290)),
-        held_button("RCS Right", "rcsRight", "UI/Flight RCS", (260, 260), (90, 90), turn=-90, landscape_pos=(270, 290)),
+        held_button("RCS Up", "rcsUp", "UI/Flight RCS", (180, 320), (90, 90), landscape_pos=(190, 350)),
+        held_button("RCS Down", "rcsDown", "UI/Flight RCS", (180, 200), (90, 90), turn=180, landscape_pos=(190, 230)),
+        held_button("RCS Left", "rcsLeft", "UI/Flight RCS", (85, 260), (90, 90), turn=90, landscape_pos=(95, 290)),
+        held_button("RCS Right", "rcsRight", "UI/Flight RCS", (275, 260), (90, 90), turn=-90, landscape_pos=(285, 290)),
     ]
     throttle_bar = node(
         "Throttle Bar", rect((1, 0), (1, 0), (1, 0), (-40, 200), (110, 420)),
@@ -184,9 +185,9 @@ def flight_layout():
     cheats = node("Cheat Text", rect((1, 1), (1, 1), (1, 1), (-24, -140), (520, 200)),
                   text("", 26, alignment=2, color=rgba(1, 0.75, 0.4, 1), id="cheatText"))
     gauges = node("Fuel Gauges", rect((0, 1), (0, 1), (0, 0), (100, -330), (200, 300)), [], [
-        node("Fuel Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("燃料", 26, alignment=0, key="Flight.Fuel"),
+        node("Fuel Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("燃料", 26, alignment=0, key="Build.Category.Fuel"),
              id="fuelLabel", active=False),
-        node("Power Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("电力", 26, alignment=0, key="Flight.Power"),
+        node("Power Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("电力", 26, alignment=0, key="Resource.Power"),
              id="powerLabel", active=False),
     ], id="fuelIcons")
     debris = node("Clear Debris", rect((0, 1), (0, 1), (0, 1), (24, -24), (200, 70)),
