@@ -86,24 +86,49 @@ std::vector<int32_t> Chunck::GenerateIndices(int lenght) {
   return triangles;
 }
 
-std::vector<Vector2> Chunck::ColliderOutline() const {
+std::vector<std::vector<Vector2>> Chunck::ColliderPieces() const {
   // Closing at the body's centre would give slivers hundreds of kilometres long: huge pieces, ghost
-  // contacts on their inner edges and many contact pairs. The ground only needs some depth.
+  // contacts on their inner edges and many contact pairs. The ground only needs some depth, and
+  // pieces cut along the surface stay small and few.
   const Double3 centre(chunckPosOffset.x, chunckPosOffset.y);
+  std::vector<Double3> top;
+  top.reserve(surface_.size());
   double lowest = std::numeric_limits<double>::infinity();
-  for (Vector2 p : surface_) lowest = std::min(lowest, (Double3(p.x, p.y) - centre).magnitude2d());
+  for (Vector2 p : surface_) {
+    top.emplace_back(p.x, p.y);
+    lowest = std::min(lowest, (top.back() - centre).magnitude2d());
+  }
   const double bottom = lowest - kColliderDepth;
-  auto below = [&](Vector2 p) {
-    const Double3 down = centre + (Double3(p.x, p.y) - centre).normalized2d() * bottom;
-    return Vector2{static_cast<float>(down.x), static_cast<float>(down.y)};
+  auto below = [&](Double3 p) { return centre + (p - centre).normalized2d() * bottom; };
+  auto turnsLeft = [](Double3 a, Double3 b, Double3 c) {
+    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) > 0;
   };
-  std::vector<Vector2> outline;
-  // Surface start to end runs counter-clockwise round the body, so along it and back underneath
-  // the outline is counter-clockwise.
-  outline = surface_;
-  outline.push_back(below(surface_.back()));
-  outline.push_back(below(surface_.front()));
-  return outline;
+  // Counter-clockwise: along the surface (which runs counter-clockwise round the body), then back
+  // underneath. A piece grows while it stays convex and within the physics layer's vertex limit.
+  auto convex = [&](std::size_t first, std::size_t last) {
+    std::vector<Double3> ring(top.begin() + static_cast<std::ptrdiff_t>(first), top.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    ring.push_back(below(top[last]));
+    ring.push_back(below(top[first]));
+    for (std::size_t k = 0; k < ring.size(); ++k)
+      if (!turnsLeft(ring[k], ring[(k + 1) % ring.size()], ring[(k + 2) % ring.size()])) return false;
+    return true;
+  };
+  auto piece = [&](std::size_t first, std::size_t last) {
+    std::vector<Vector2> out;
+    for (std::size_t k = first; k <= last; ++k) out.push_back(surface_[k]);
+    for (Double3 p : {below(top[last]), below(top[first])}) out.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+    return out;
+  };
+  std::vector<std::vector<Vector2>> pieces;
+  constexpr std::size_t kMaxSurfacePoints = kMaxPieceVertices - 2;
+  std::size_t first = 0;
+  while (first + 1 < top.size()) {
+    std::size_t last = first + 1;
+    while (last + 1 < top.size() && last + 1 - first < kMaxSurfacePoints && convex(first, last + 1)) ++last;
+    pieces.push_back(piece(first, last));
+    first = last;
+  }
+  return pieces;
 }
 
 void Chunck::GenerateCollider(Double3 positionOffset) {
@@ -113,7 +138,7 @@ void Chunck::GenerateCollider(Double3 positionOffset) {
   node->SetLayer(engine::layers::Register("Celestial Body"));
   PlaceAt(positionOffset);
   auto* collider = node->AddComponent<engine::PolygonCollider>();
-  collider->SetPaths({ColliderOutline()});
+  collider->SetPaths(ColliderPieces());
 }
 
 void Chunck::PlaceAt(Double3 positionOffset) {

@@ -24,6 +24,7 @@ class Chunck {
  public:
   // How far below the chunk's lowest surface point its collider outline closes.
   static constexpr double kColliderDepth = 20;
+  static constexpr std::size_t kMaxPieceVertices = 8;
 
   // `LOD` is the number of vertices per full circle; `offset` snaps the chunk's origin to whole
   // kilometres (finest chunks). `material` null: the body's terrain material.
@@ -51,8 +52,9 @@ class Chunck {
   const std::vector<Vector2>& Surface() const { return surface_; }
   bool Hidden() const;
   void SetHidden(bool hidden);
-  // The surface closed a little below its lowest point, counter-clockwise, as the collider takes it.
-  std::vector<Vector2> ColliderOutline() const;
+  // The ground down to a little below the chunk's lowest point, as convex counter-clockwise pieces
+  // cut along the surface, each of at most kMaxPieceVertices vertices.
+  std::vector<std::vector<Vector2>> ColliderPieces() const;
   // A polygon collider on the "Celestial Body" layer; the chunk leaves its parent for the scene's
   // root and is placed from the double-precision origin.
   void GenerateCollider(Double3 positionOffset);

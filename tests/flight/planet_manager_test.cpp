@@ -97,6 +97,30 @@ TEST_F(TerrainTest, VesselTenMetresUpHasGroundUnderItAfterOnePass) {
   }
 }
 
+TEST_F(TerrainTest, ColliderPiecesAreSmallConvexAndFollowTheWholeSurface) {
+  for (Planet* p : TerrainBodies(loader)) {
+    SCOPED_TRACE(p->Name());
+    LoadAround(*p, Above(*p, 0.61, 3));
+    ASSERT_FALSE(manager->colliderChuncks.empty());
+    for (const Chunck* c : manager->colliderChuncks) {
+      const auto pieces = c->ColliderPieces();
+      std::size_t next = 0;  // the surface point the next piece must start at
+      for (const auto& piece : pieces) {
+        ASSERT_GE(piece.size(), 4u);
+        ASSERT_LE(piece.size(), Chunck::kMaxPieceVertices);
+        EXPECT_EQ(piece.front().x, c->Surface()[next].x);
+        EXPECT_EQ(piece.front().y, c->Surface()[next].y);
+        next += piece.size() - 3;
+        for (std::size_t k = 0; k < piece.size(); ++k) {
+          const Vector2 a = piece[k], b = piece[(k + 1) % piece.size()], d = piece[(k + 2) % piece.size()];
+          EXPECT_GT(double(b.x - a.x) * (d.y - b.y) - double(b.y - a.y) * (d.x - b.x), 0) << "convex, counter-clockwise";
+        }
+      }
+      EXPECT_EQ(next, c->Surface().size() - 1) << "the pieces end at the chunk's last point";
+    }
+  }
+}
+
 TEST_F(TerrainTest, FastDescentInTheMovingFrameMeetsAColliderBeforeTheGround) {
   Planet& verda = Body(AssetLoader::startBodyName);
   const double turn = 0.31;
