@@ -3,6 +3,7 @@
 // test moves by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -58,6 +59,20 @@ class TerrainTest : public ::testing::Test {
       covered += c->size;
     }
     EXPECT_NEAR(covered, 1.0, 1e-9);
+    // Neighbours in turn order meet: finest ones (with colliders) within a millimetre, coarser ones,
+    // drawn relative to the body's centre in single precision, within its rounding there.
+    std::vector<const Chunck*> order(manager->activeChuncks.begin(), manager->activeChuncks.end());
+    std::sort(order.begin(), order.end(), [](const Chunck* a, const Chunck* b) { return a->from < b->from; });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const Chunck& a = *order[i];
+      const Chunck& b = *order[(i + 1) % order.size()];
+      const Double3 end = a.origin + Double3(a.Surface().back().x, a.Surface().back().y);
+      const Double3 start = b.origin + Double3(b.Surface().front().x, b.Surface().front().y);
+      const bool finest = a.LODId == b.LODId && a.origin.magnitude2d() > 0 && b.origin.magnitude2d() > 0;
+      const double radius = std::max(end.magnitude2d(), 1.0);
+      const double tolerance = finest ? 1e-3 : 2 * std::ldexp(1.0, std::ilogb(radius) - 23);
+      EXPECT_LT((end - start).magnitude2d(), tolerance) << "between levels " << a.LODId << " and " << b.LODId << " at " << b.from;
+    }
     for (const Chunck* c : manager->colliderChuncks)
       EXPECT_NE(std::find(manager->activeChuncks.begin(), manager->activeChuncks.end(), c), manager->activeChuncks.end());
   }
