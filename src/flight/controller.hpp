@@ -76,6 +76,8 @@ class Controller : public engine::Behaviour {
     std::function<void()> clearSelection;
     // Clears the map's target when it is now the main vessel.
     std::function<void()> clearTargetIfMain;
+    // Every vessel went on rails: the orbit lines are drawn anew.
+    std::function<void()> redrawOrbits;
   };
   // Stands in for rocket assembly (CreatePartsFromBuild) when set: tests of the scene's start.
   using CreatePartsFromBuildFn = std::function<bool(Double3 pad)>;

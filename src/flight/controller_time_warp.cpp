@@ -136,6 +136,7 @@ void Controller::EnterTimeWarpMode() {
   for (Vessel* vessel : std::vector<Vessel*>(vessels))
     if (vessel->state == Vessel::State::RealTime) vessel->SetVesselState(Vessel::ToState::ToTimewarping);
   Ref::velocityOffset = {};
+  if (map.redrawOrbits) map.redrawOrbits();
 }
 
 void Controller::ExitTimeWarpMode() {
