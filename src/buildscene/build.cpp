@@ -439,7 +439,22 @@ std::string Build::StatsText() const {
   const double t = buildGrid ? buildGrid->GetThrust() : 0, m = buildGrid ? buildGrid->GetMass() : 0;
   const double twr = std::nearbyint(t / 9.8 / m * 100) / 100;
   const double mass = std::nearbyint(2 * m * 10) / 10;
-  return "推重比: " + Short(twr) + "   " + "质量: " + Short(mass) + "吨";
+  return "推重比: " + Short(twr) + "   " + "质量: " + Short(mass) + "吨" + StageText();
+}
+
+std::string Build::StageText() const {
+  if (!buildGrid) return {};
+  std::vector<PartGrid::StageStats> burning;
+  for (const auto& stage : buildGrid->GetStages())
+    if (stage.thrust > 0) burning.push_back(stage);
+  if (burning.empty()) return {};
+  std::string dv, twr;
+  for (std::size_t i = 0; i < burning.size(); ++i) {
+    dv += (i ? " / " : "") + Short(std::nearbyint(burning[i].deltaV));
+    twr += (i ? " / " : "") + Short(std::nearbyint(burning[i].twr * 100) / 100);
+  }
+  if (burning.size() == 1) return "   Δv: " + dv + " m/s";
+  return std::string("   ") + "各级" + " Δv: " + dv + " m/s   " + "推重比: " + twr;
 }
 
 void Build::UpdateStats() {
@@ -526,7 +541,8 @@ void Build::TryLaunch() {
     return;
   }
   engine::Handle<Build> self(this);
-  MenuManager::ShowWarning(Utility::SplitLines(failed->text), failed->windowSize, "确定发射", [self] {
+  // Translated whole, before its "//" become line breaks: split first it no longer matches its line.
+  MenuManager::ShowWarning(Utility::SplitLines(Tr(failed->text)), failed->windowSize, "确定发射", [self] {
     if (Build* b = self.get()) b->GoForLaunch();
   }, "取消发射", nullptr, 275);
 }

@@ -139,6 +139,8 @@ class Build : public engine::Behaviour, public InputReceiver {
   std::string GetBlueprintJson() const;
   void UpdateStats();
   std::string StatsText() const;
+  // Δv of the design's stages that burn, and their thrust-to-weight ratios when there are several.
+  std::string StageText() const;
   // Refused with a message while a finger holds a part (the held part would be lost or doubled).
   bool Undo();
   bool Clear();

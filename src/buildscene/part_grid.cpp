@@ -7,6 +7,7 @@
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "parts/scene_utility.hpp"
 
 namespace apsis {
 
@@ -189,11 +190,39 @@ float PartGrid::GetMass() const {
   return mass;
 }
 
-// Engines, control and parachute modules belong to the flight code; until a part's template can
-// carry them, no design has them.
-bool PartGrid::HasControlAuthority() const { return false; }
-bool PartGrid::HasParachute() const { return false; }
-float PartGrid::GetThrust() const { return 0; }
+bool PartGrid::HasControlAuthority() const {
+  for (const auto& p : parts)
+    if (auto info = p->partData ? DescribePartTemplate(p->partData->sceneTemplate) : std::nullopt; info && info->control)
+      return true;
+  return false;
+}
+
+bool PartGrid::HasParachute() const {
+  for (const auto& p : parts)
+    if (auto info = p->partData ? DescribePartTemplate(p->partData->sceneTemplate) : std::nullopt; info && info->parachute)
+      return true;
+  return false;
+}
+
+bool PartGrid::EngineCovered(const PlacedPart& part, const std::vector<int>& interstagePath) const {
+  // As in flight: an engine without a path counts as covered.
+  if (interstagePath.empty()) return true;
+  engine::Node* icon = IconOf(&part);
+  if (!icon) return false;  // no icon drawn (a grid without a scene): nothing shows a cover
+  const engine::Node* cover = Utility::GetByPath(icon, interstagePath, true);
+  return cover && cover->activeSelf();
+}
+
+float PartGrid::GetThrust() const {
+  float thrust = 0;
+  for (const auto& p : parts) {
+    auto info = p->partData ? DescribePartTemplate(p->partData->sceneTemplate) : std::nullopt;
+    if (!info) continue;
+    for (const auto& e : info->engines)
+      if (!EngineCovered(*p, e.interstagePath)) thrust += e.thrust;
+  }
+  return thrust;
+}
 
 float PartGrid::GetTWR() const { return GetThrust() / 9.8f / GetMass(); }
 

@@ -76,6 +76,18 @@ class PartGrid : public engine::Behaviour {
   float GetMass() const;
   float GetThrust() const;
   float GetTWR() const;
+  // One stage of the design, bottom first: what flies while its engines burn the fuel they reach.
+  struct StageStats {
+    float mass = 0;    // everything still attached when the stage lights
+    float thrust = 0;  // its engines at full throttle
+    float fuel = 0;    // what its engines reach through plumbing (and their own tanks)
+    double deltaV = 0; // rocket equation with the engines' exhaust velocity (thrust / consumption)
+    double twr = 0;    // thrust / 9.8 / mass
+  };
+  // The design parts at its separators: the piece below each separator (with it) drops when that
+  // stage has burned. The first stage's engines are those whose interstage is hidden; an upper
+  // stage's are its uncovered ones and those sitting on a separator.
+  std::vector<StageStats> GetStages() const;
   engine::Node* IconOf(const PlacedPart* part) const;
 
   // --- layout (also used without a build scene) ---
@@ -106,6 +118,7 @@ class PartGrid : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
+  bool EngineCovered(const PlacedPart& part, const std::vector<int>& interstagePath) const;
   void BuildIcon(const PartPtr& part, int sortingOrderAdd);
   void DestroyIcon(const PlacedPart* part, bool immediate);
   void DestroyAllIcons(bool immediate);

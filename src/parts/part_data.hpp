@@ -185,8 +185,19 @@ std::string BuildDescriptionRaw(float templateMass, const std::vector<std::strin
 // has one) and its modules' description lines. The default reads the template file; the flight code
 // installs one that also asks the modules.
 struct PartTemplateInfo {
+  // An engine module's numbers, for a design's thrust and stages.
+  struct Engine {
+    float thrust = 0;
+    float consumption = 0;      // fuel per second at full throttle
+    std::vector<int> interstagePath;
+  };
   std::optional<float> mass;
   std::vector<std::string> descriptionLines;
+  std::vector<Engine> engines;
+  float fuel = 0;          // what its tanks of burnable kinds hold at launch
+  bool control = false;    // a control module: the design can be steered
+  bool parachute = false;  // a parachute module
+  bool separator = false;  // a separator module: the design's stages part here
 };
 using PartTemplateDescriber = std::optional<PartTemplateInfo> (*)(const std::string& templateName);
 void SetPartTemplateDescriber(PartTemplateDescriber describer);

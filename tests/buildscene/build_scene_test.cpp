@@ -5,8 +5,10 @@
 
 #include "build_scene_fixture.hpp"
 #include "core/localization_manager.hpp"
+#include "engine/files.hpp"
 #include "core/menu_manager.hpp"
 #include "parts/blueprint.hpp"
+#include "parts/utility.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "planets/asset_loader.hpp"
 
@@ -120,8 +122,10 @@ TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesThe
 
   Tap(ButtonPixel("Launch Button"));
   ASSERT_TRUE(MenuManager::main->warningOpen());
+  // The capsule gives control; it has no engine, so the thrust check is the first that fails.
   EXPECT_EQ(MenuManager::main->warningText->text,
-            LocalizationManager::GetInstance().Translate("您的火箭没有太空舱，将无法控制"));
+            Utility::SplitLines(LocalizationManager::GetInstance().Translate(
+                "你们的发动机功率不够，无法将火箭升空//要么使用功率更大的发动机，要么减小火箭的质量")));
   EXPECT_FALSE(Ref::FileExists(Saving::SaveKey::ToLaunch));
   MenuManager::main->ConfirmWarning();
   Frames(12);
@@ -150,6 +154,24 @@ TEST_F(BuildSceneTest, StatisticsShowMassInTonsAndNaNForAnEmptyDesign) {
   Drag(CellPixel(0, 0), GridPixel({20, 10}));
   ASSERT_FLOAT_EQ(grid->GetMass(), 1);  // the capsule; no engine yet, so no thrust
   EXPECT_EQ(build->StatsText(), "推重比: 0   质量: 2吨");
+}
+
+TEST_F(BuildSceneTest, StatisticsOfAShippedRocketCountItsUncoveredEnginesAndTheFuelTheyReach) {
+  const auto text = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
+  ASSERT_TRUE(text);
+  auto bp = Blueprint::Parse(*text);
+  ASSERT_TRUE(bp);
+  build->LoadSave(*bp);
+  Frames(2);
+  // The upper engine stands on the separator under its interstage: only the lower one counts.
+  EXPECT_FLOAT_EQ(grid->GetThrust(), 190);
+  EXPECT_TRUE(grid->HasControlAuthority());
+  const auto stages = grid->GetStages();
+  ASSERT_EQ(stages.size(), 1u);  // no part of the set separates stages yet
+  EXPECT_FLOAT_EQ(stages[0].fuel, 2.43f);  // the lower tank only: the separator lets no fuel through
+  const double ve = 190 / (190 / 295.0 / 9.8);
+  EXPECT_NEAR(stages[0].deltaV, ve * std::log(6.54 / (6.54 - 2.43)), 1);
+  EXPECT_EQ(build->StatsText(), "推重比: 2.96   质量: 13.1吨   Δv: 1343 m/s");
 }
 
 }  // namespace

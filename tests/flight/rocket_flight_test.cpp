@@ -1,4 +1,7 @@
 #include <cmath>
+#include <memory>
+
+#include "buildscene/part_grid.hpp"
 
 #include "engine/layers.hpp"
 #include "engine/physics/collider.hpp"
@@ -60,6 +63,46 @@ TEST_F(RocketFlight, TheTwoStageOrbiterRisesFor20SecondsBurningWhatItsDataSays) 
   EXPECT_GT(height, 1000);  // well off the pad
   EXPECT_GT(vel.y, 50);
   EXPECT_TRUE(titan->soundOn());
+}
+
+TEST_F(RocketFlight, TheFirstStagesDeltaVInTheBuildStatisticsIsWhatItsFlightSpends) {
+  const Blueprint design = Shipped("Two-Stage Orbiter");
+  // The design in a build grid, as the build scene holds it (icons show the interstage covers).
+  PartGrid* grid = engine::Node::Create("Grid")->AddComponent<PartGrid>();
+  PartGrid::PartList placed;
+  for (PlacedPart& p : PlacedPartSave::FromSave(design.parts, Lookup()))
+    placed.push_back(std::make_shared<PlacedPart>(std::move(p)));
+  grid->LoadBuild(placed, {});
+  const std::vector<PartGrid::StageStats> stages = grid->GetStages();
+  ASSERT_FALSE(stages.empty());
+  const PartGrid::StageStats& first = stages.front();
+  EXPECT_FLOAT_EQ(grid->GetThrust(), first.thrust);  // the upper engine is covered and does not count
+  EXPECT_TRUE(grid->HasControlAuthority());
+  ASSERT_GT(first.deltaV, 0);
+
+  Ref::noDrag = true;
+  Vessel* v = LaunchOne(design);
+  ASSERT_NE(v, nullptr);
+  EngineModule* titan = EngineOf(Find(v, "Engine Titan"));
+  EXPECT_FLOAT_EQ(first.thrust, titan->thrust);
+  EXPECT_NEAR(first.mass, Body(v).GetMass(), 1e-3);
+  titan->OnPartUsed();
+  v->SetThrottle(VesselThrottle::Make(true, 1));
+  const double dt = engine.fixedDeltaTime();
+  double gravity = 0;
+  int steps = 0;
+  while (titan->engineOn.boolValue && steps < 10000) {
+    const Double3 p = v->GetGlobalPosition();
+    gravity += home.home->mass / (p.x * p.x + p.y * p.y) * dt;
+    Steps(1);
+    ++steps;
+  }
+  Ref::noDrag = false;
+  EXPECT_FALSE(titan->engineOn.boolValue);  // its tank ran dry and switched it off
+  EXPECT_NEAR(GroupOf(Find(v, "Fuel Tank 6x9"))->resourceAmount, 0, 1e-6);
+  const Double3 vel = v->GetGlobalVelocity();
+  const double spent = std::sqrt(vel.x * vel.x + vel.y * vel.y) + gravity;
+  EXPECT_NEAR(spent, first.deltaV, first.deltaV * 0.02);
 }
 
 TEST_F(RocketFlight, OfTwoBoostersOnlyTheLitOneBurnsItsFuel) {

@@ -72,8 +72,8 @@ void EngineModule::ToggleEngine(bool showMsg) {
     for (const auto& handle : resourceSources) {
       const FlowModule* flow = handle.get();
       if (!flow || flow->state == FlowModule::State::Flowing) continue;
-      const std::string& name = Resource::Type2Chinese(flow->resourceType);
-      MenuManager::ShowMsg(flow->state == FlowModule::State::NoSource ? "无 " + name + " " + "资源" : name + "耗尽");
+      MenuManager::ShowMsg(flow->state == FlowModule::State::NoSource ? Resource::NoSourceText(flow->resourceType)
+                                                                      : Resource::ExhaustedText(flow->resourceType));
       return;
     }
     engineOn.boolValue = true;

@@ -133,12 +133,12 @@ bool FlowModule::ConfirmSources(const std::vector<engine::Handle<FlowModule>>& r
     const FlowModule* flow = handle.get();
     if (!flow) continue;
     if (flow->state == State::NoSource) {
-      MenuManager::ShowMsg("没有 " + Resource::Type2Chinese(flow->resourceType) + " " + "资源", 3.5f, showMsg);
+      MenuManager::ShowMsg(Resource::NoSourceFlowText(flow->resourceType), 3.5f, showMsg);
       return false;
     }
     if (flow->state == State::NoResource) {
       ok = false;
-      MenuManager::ShowMsg(Resource::Type2Chinese(flow->resourceType) + "耗尽", 3.5f, showMsg);
+      MenuManager::ShowMsg(Resource::ExhaustedText(flow->resourceType), 3.5f, showMsg);
     }
   }
   return ok;

@@ -19,6 +19,8 @@ void ResourceModule::OnPartLoaded() {
   if (content != resourceAmount.floatValue()) resourceAmount.SetFloatValue(content);
 }
 
+bool ResourceModule::HasGroup() const { return bool(resourceGroup); }
+
 double ResourceModule::Content() const {
   const double amount = resourceAmount.floatValue();
   if (!(resourceSpace > 0) || !std::isfinite(amount)) return 0;

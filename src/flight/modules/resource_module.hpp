@@ -29,7 +29,7 @@ class ResourceModule : public Module, public ResourceKind {
   void OnPartLoaded() override;
 
   Resource::Type ResourceType() const override { return resourceType; }
-  bool HasGroup() const override { return bool(resourceGroup); }
+  bool HasGroup() const override;
 
   // The content, inside 0 .. capacity (0 for a tank without capacity).
   double Content() const;

@@ -14,6 +14,12 @@ struct Resource {
   static const std::string& GetResourceUnit(Type type);
   static const std::string& Type2Chinese(Type type);
   static bool GrupsGlobally(Type type);
+  // The messages about a kind, whole so that each is one line of the translation table:
+  // "无 <kind> 资源" (an engine with no source), "没有 <kind> 资源" (a flow with no source) and
+  // "<kind>耗尽".
+  static const std::string& NoSourceText(Type type);
+  static const std::string& NoSourceFlowText(Type type);
+  static const std::string& ExhaustedText(Type type);
 };
 
 }  // namespace apsis
