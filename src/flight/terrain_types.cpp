@@ -18,7 +18,8 @@ void RegisterTerrainTypes(engine::Registry& registry) {
       .Field("perlinSize", &stars::perlinSize)
       .Field("gradient", &stars::gradient)
       .Field("size", &stars::size)
-      .Field("seed", &stars::seed);
+      .Field("seed", &stars::seed)
+      .Field("cameraDepth", &stars::cameraDepth);
 }
 
 }  // namespace apsis

@@ -8,6 +8,8 @@
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/random.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/sorting_layers.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/texture.hpp"
 
@@ -63,6 +65,15 @@ void stars::Awake() {
   if (node()->childCount() == 0 && starCount > 0) CreateStars();
 }
 
+void stars::LateUpdate() {
+  if (!(cameraDepth > 0)) return;
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return;
+  const engine::Node* eye = camera->node();
+  const engine::Vec3 at = eye->worldPosition();
+  node()->SetLocalPose({at.x, at.y, at.z + cameraDepth}, eye->worldRotation());
+}
+
 void stars::CreateStars() {
   engine::Node* field = node();
   while (field->childCount() > 0) field->engine().DestroyImmediate(field->child(field->childCount() - 1));
@@ -98,7 +109,9 @@ void stars::CreateStars() {
     auto* sprite = star->AddComponent<engine::SpriteRenderer>();
     if (texture) sprite->SetTexture(texture);
     sprite->color = colour;
-    sprite->sortingLayer = 0;
+    // Behind everything, the atmosphere's glow included.
+    sprite->sortingLayer = engine::kSortingLayerBack;
+    sprite->sortingOrder = -100;
   }
   if (dropped > 0) engine::LogInfo("Star field: {} of {} stars found no place dark enough to go", dropped, starCount);
 }

@@ -28,6 +28,9 @@ class stars : public engine::Behaviour {
   engine::Gradient gradient;
   float size = 1;
   int seed = 1;
+  // Above 0: the field stays this far in front of the main camera, turned with it, so the sky keeps
+  // its stars wherever the flight view goes.
+  float cameraDepth = 0;
   // The coherent noise the stars are thinned by.
   std::function<float(float, float)> noise = PerlinNoise;
 
@@ -35,6 +38,7 @@ class stars : public engine::Behaviour {
   void CreateStars();
 
   void Awake() override;
+  void LateUpdate() override;
 };
 
 // Does nothing: the field is made by stars::CreateStars.

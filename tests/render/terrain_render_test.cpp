@@ -228,5 +228,35 @@ TEST_F(TerrainRender, NoCracksWhereChunksMeetSeenFrom23m) {
   }
 }
 
+TEST_F(TerrainRender, TheFlightScenesStarField) {
+  const Template* scene = Template::Load("Game Scene");
+  ASSERT_TRUE(scene);
+  Node* field = scene->Instantiate()->FindChild("Stars");
+  ASSERT_TRUE(field);
+  ASSERT_GT(field->childCount(), 300u);
+  // The flight camera at the launch distance, the field at its depth in front.
+  field->SetLocalPosition({0, 0, 500 - 23});
+  camera.orthographic = false;
+  camera.fieldOfView = 60;
+  camera.position = {0, 0, -23};
+  camera.rotation = 0;
+  for (auto [w, h] : {std::pair{360, 640}, std::pair{640, 360}}) {
+    target = RenderTarget::Create(w, h);
+    camera.pixelWidth = w;
+    camera.pixelHeight = h;
+    DrawList list;
+    Collect(list, *field);
+    list.End();
+    Image out = Render(list);
+    Save(out, w < h ? "stars_portrait" : "stars_landscape");
+    // Stars fill the view: none of its quarters is dark.
+    int lit[4] = {0, 0, 0, 0};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (Sum(out.At(x, y)) > 200) ++lit[(x * 2 / w) + 2 * (y * 2 / h)];
+    for (int q : lit) EXPECT_GT(q, 0);
+  }
+}
+
 }  // namespace
 }  // namespace apsis::engine::testing
