@@ -14,7 +14,9 @@
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
+#include "engine/files.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/layers.hpp"
 #include "engine/node.hpp"
 #include "engine/physics/collider.hpp"
@@ -303,6 +305,46 @@ TEST_F(FlightControlsTest, TheDisplayShowsHeightSpeedAndThrottle) {
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->text, HeightAndSpeedText(Ref::mainVessel->GetGlobalVelocity().magnitude2d(), Ref::mainVesselTerrainHeight, true));
   EXPECT_NE(top->text.find(Tr("米/秒")), std::string::npos) << top->text;
+}
+
+TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
+  Controller::createPartsFromBuild = nullptr;  // the real assembly
+  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
+  Ref::currentScene = Ref::SceneType::Build;
+  ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
+  eng.RunFrames(60, kFrame);  // settles onto the pad
+  Vessel* orbiter = Ref::mainVessel.get();
+  ASSERT_NE(orbiter, nullptr);
+  // Its two tanks are two fuel groups: two gauges, the fuel label beside them.
+  auto* display = FindComponent<FlightDisplay>();
+  ASSERT_NE(display, nullptr);
+  int shown = 0;
+  for (const auto& g : display->gauges()) shown += g && g->activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(display->fuelLabel->activeSelf());
+
+  const Double3 settled = orbiter->GetGlobalPosition();
+  const float raw0 = orbiter->throttle->throttleRaw;
+  auto& in = engine::Input::Main();
+  in.QueueKey(engine::keys::kLeftShift, true);
+  eng.RunFrames(120, kFrame);
+  in.QueueKey(engine::keys::kLeftShift, false);
+  eng.Frame(kFrame);
+  EXPECT_GT(orbiter->throttle->throttleRaw, raw0);
+  EXPECT_TRUE(orbiter->throttle->throttleOn);
+  EXPECT_LT((orbiter->GetGlobalPosition() - settled).magnitude2d(), 0.05);  // no engine burns yet
+  in.QueueKey(engine::keys::kSpace, true);
+  eng.Frame(kFrame);
+  in.QueueKey(engine::keys::kSpace, false);
+  const float turn0 = orbiter->partsManager->rb2d->GetRotation();
+  in.QueueKey(engine::keys::kLeft, true);
+  eng.RunFrames(60, kFrame);
+  in.QueueKey(engine::keys::kLeft, false);
+  eng.RunFrames(60, kFrame);
+  EXPECT_GT(orbiter->GetGlobalPosition().magnitude2d() - settled.magnitude2d(), 3);  // lifted off
+  EXPECT_GT(orbiter->partsManager->rb2d->GetRotation() - turn0, 1);  // turned to the left
 }
 
 }  // namespace

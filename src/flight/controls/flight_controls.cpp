@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/layers.hpp"
+#include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -18,21 +19,17 @@
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
+#include "flight/vessel_modules.hpp"
 
 namespace apsis {
 
 namespace {
 constexpr float kMessageFaded = 0.6f;
 
-// Parts the player used with Space this flight, so each press reaches the next stage.
-std::vector<engine::Handle<Part>>& StagedParts() {
-  static std::vector<engine::Handle<Part>> staged;
-  return staged;
-}
-
-bool Staged(const Part* part) {
-  for (const auto& h : StagedParts())
-    if (h.get() == part) return true;
+// An engine that is off (and so the next stage for Space).
+bool IdleEngine(const Part& part) {
+  for (const Module* m : part.modules)
+    if (const auto* e = dynamic_cast<const EngineKind*>(m)) return !e->EngineOn();
   return false;
 }
 
@@ -51,8 +48,6 @@ void FlightControls::RegisterType(engine::Registry& registry) {
       .Field("right", &FlightControls::right)
       .Field("throttleBar", &FlightControls::throttleBar);
 }
-
-void FlightControls::Start() { StagedParts().clear(); }
 
 void FlightControls::Update() {
   // The scene's input controller is published when the scene starts, maybe after this wakes.
@@ -139,24 +134,27 @@ void FlightControls::PointCastParts(engine::Vec2 posWorld) {
   }
 }
 
-void FlightControls::UseNextStage() {
+int FlightControls::UseNextStage() {
   Vessel* mainVessel = Ref::mainVessel.get();
-  if (!mainVessel || !mainVessel->partsManager) return;
+  if (!mainVessel || !mainVessel->partsManager) return 0;
   if (!mainVessel->controlAuthority) {
     MenuManager::ShowMsg("无法控制。火箭需要一个可控太空舱或探测器");
-    return;
+    return 0;
   }
   // Heights along the rocket's own axis, so a tilted rocket stages as it stands.
-  const std::vector<Part*>& parts = mainVessel->partsManager->parts;
+  std::vector<Part*> idle;
+  for (Part* p : mainVessel->partsManager->parts)
+    if (p && !p->destroyed() && IdleEngine(*p)) idle.push_back(p);
   float lowest = INFINITY;
-  for (const Part* p : parts)
-    if (p && !p->destroyed() && p->HasEngineModule() && !Staged(p)) lowest = std::min(lowest, p->LocalPosition().y);
-  if (!std::isfinite(lowest)) return;
-  for (Part* p : std::vector<Part*>(parts)) {
-    if (!p || p->destroyed() || !p->HasEngineModule() || Staged(p) || p->LocalPosition().y > lowest + 0.1f) continue;
-    StagedParts().emplace_back(p);
-    p->UsePart();
-  }
+  for (const Part* p : idle) lowest = std::min(lowest, p->LocalPosition().y);
+  int used = 0;
+  for (Part* p : idle)
+    if (p->LocalPosition().y <= lowest + kStageLevel) {
+      p->UsePart();
+      ++used;
+    }
+  if (used) engine::LogInfo("Space started {} engine(s)", used);
+  return used;
 }
 
 void FlightControls::ApplyZoom(float zoomDelta) {

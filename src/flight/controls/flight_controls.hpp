@@ -34,8 +34,10 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   static Part* PointCastPart(engine::Vec2 posWorld);
   // Uses the part under a tapped point, refusing parts of other vessels and vessels out of control.
   static void PointCastParts(engine::Vec2 posWorld);
-  // Space: the lowest engine not yet used by Space (engines level with it fire too).
-  static void UseNextStage();
+  // Space: starts the lowest engine that is off, and those level with it (within kStageLevel along
+  // the rocket's axis, e.g. a pair of side boosters); the number started.
+  static int UseNextStage();
+  static constexpr float kStageLevel = 0.5f;
   static void SetThrottleRaw(float raw, bool switchOn);
 
   // --- InputReceiver ---
@@ -45,7 +47,6 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   void ApplyZoom(float zoomDelta) override;
   void ApplyDraging(engine::Vec2 posDeltaPixel) override;
 
-  void Start() override;
   void Update() override;
   void OnDestroy() override;
 

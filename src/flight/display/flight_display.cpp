@@ -12,6 +12,8 @@
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
+#include "flight/parts_manager.hpp"
+#include "flight/resources/resource_group.hpp"
 #include "flight/vessel.hpp"
 
 namespace apsis {
@@ -42,11 +44,18 @@ void FlightDisplay::Hook() {
   controller->display.updateUI = [self](double velocity, double height, bool terrainHeight) {
     if (FlightDisplay* d = self.get()) d->UpdateUI(velocity, height, terrainHeight);
   };
+  controller->display.repositionFuelIcons = [self] {
+    if (FlightDisplay* d = self.get()) d->RepositionFuelIcons();
+  };
   if (cheatText) cheatText->text = controller->cheatEnabledText;
+  RepositionFuelIcons();
 }
 
 void FlightDisplay::OnDestroy() {
-  if (Controller* controller = Controller::Main()) controller->display.updateUI = nullptr;
+  if (Controller* controller = Controller::Main()) {
+    controller->display.updateUI = nullptr;
+    controller->display.repositionFuelIcons = nullptr;
+  }
 }
 
 void FlightDisplay::UpdateUI(double velocity, double height, bool terrainHeight) {
@@ -99,8 +108,31 @@ engine::Node* FlightDisplay::CreateNewFuelIcon() {
   return icon;
 }
 
-void FlightDisplay::RepositionFuelIcons(const std::vector<Group>& groups) {
-  if (!fuelIconsHolder) return;
+void FlightDisplay::RepositionFuelIcons() {
+  Controller* controller = Controller::Main();
+  if (!controller) return;
+  for (Vessel* vessel : controller->vessels)
+    if (vessel && vessel->partsManager)
+      for (ResourceGroupKind* kind : vessel->partsManager->resourceGrups)
+        if (auto* group = dynamic_cast<ResourceGroup*>(kind)) group->fuelIcon = {};
+  std::vector<ResourceGroup*> shown;
+  std::vector<Group> groups;
+  if (Vessel* mainVessel = Ref::mainVessel.get(); mainVessel && mainVessel->partsManager)
+    for (ResourceGroupKind* kind : mainVessel->partsManager->resourceGrups)
+      if (auto* group = dynamic_cast<ResourceGroup*>(kind)) {
+        shown.push_back(group);
+        const GaugeKind gauge = group->resourceType == Resource::Type::Power       ? GaugeKind::Power
+                                : group->resourceType == Resource::Type::SolidFuel ? GaugeKind::SolidFuel
+                                                                                   : GaugeKind::Fuel;
+        groups.push_back({gauge, static_cast<float>(group->resourcePercent)});
+      }
+  const std::vector<engine::Node*> icons = RepositionFuelIcons(groups);
+  for (size_t i = 0; i < shown.size() && i < icons.size(); ++i) shown[i]->fuelIcon = engine::Handle<engine::Node>(icons[i]);
+}
+
+std::vector<engine::Node*> FlightDisplay::RepositionFuelIcons(const std::vector<Group>& groups) {
+  std::vector<engine::Node*> icons(groups.size(), nullptr);
+  if (!fuelIconsHolder) return icons;
   std::vector<GaugeKind> kinds;
   for (const Group& g : groups) kinds.push_back(g.kind);
   const std::vector<GaugeSlot> slots = GaugeSlots(kinds);
@@ -120,9 +152,14 @@ void FlightDisplay::RepositionFuelIcons(const std::vector<Group>& groups) {
     if (!icon) continue;
     const float y = slots[k].y * kGaugeUnit;
     icon->SetActive(true);
+    icons[static_cast<size_t>(slots[k].group)] = icon;
     if (auto* rect = icon->GetComponent<engine::UIRect>()) rect->anchoredPosition = {0, y};
-    if (auto* rect = icon->child(0) ? icon->child(0)->GetComponent<engine::UIRect>() : nullptr)
-      rect->anchorMax.x = std::clamp(groups[static_cast<size_t>(slots[k].group)].fill, 0.f, 1.f);
+    // The fill is scaled from its left end, as the group does when its amount changes.
+    if (engine::Node* fill = icon->child(0)) {
+      engine::Vec3 scale = fill->localScale();
+      scale.x = std::clamp(groups[static_cast<size_t>(slots[k].group)].fill, 0.f, 1.f);
+      fill->SetLocalScale(scale);
+    }
     engine::Node* label = slots[k].kind == GaugeKind::Power ? powerLabel.get() : fuelLabel.get();
     if (label) {
       label->SetActive(true);
@@ -131,6 +168,7 @@ void FlightDisplay::RepositionFuelIcons(const std::vector<Group>& groups) {
   }
   for (; k < gauges_.size(); ++k)
     if (engine::Node* icon = gauges_[k].get()) icon->SetActive(false);
+  return icons;
 }
 
 }  // namespace apsis

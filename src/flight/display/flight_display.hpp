@@ -42,8 +42,11 @@ class FlightDisplay : public engine::Behaviour {
   void UpdateThrottle();
   // The arrow along the main vessel's velocity (world), turned into the camera's view.
   void SetVelocityDirectionMarker(engine::Vec2 velocity);
-  // Shows a gauge per fuel and power group, rows and labels as GaugeSlots places them.
-  void RepositionFuelIcons(const std::vector<Group>& groups);
+  // Shows a gauge per fuel and power group, rows and labels as GaugeSlots places them; the gauge
+  // of each shown group, in group order (null for one without).
+  std::vector<engine::Node*> RepositionFuelIcons(const std::vector<Group>& groups);
+  // The same for the main vessel's groups, each of which then keeps its gauge filled.
+  void RepositionFuelIcons();
   const std::vector<engine::Handle<engine::Node>>& gauges() const { return gauges_; }
 
   void Update() override;
