@@ -195,6 +195,11 @@ void FlightControls::ReadKeys() {
   if (keys.GetKey('k')) input->rcsInput.y = -1;
   if (keys.GetKey('j')) input->rcsInput.x = -1;
   if (keys.GetKey('l')) input->rcsInput.x = 1;
+  // A right-button drag pans as a finger on empty space does.
+  const engine::Vec2 mouse = keys.mousePosition();
+  if (keys.GetMouseButton(1) && rightDragging_) ApplyDraging(lastMouse_ - mouse);
+  rightDragging_ = keys.GetMouseButton(1);
+  lastMouse_ = mouse;
   const Vessel* mainVessel = Ref::mainVessel.get();
   if (!mainVessel || !mainVessel->throttle) return;
   const float raw = mainVessel->throttle->throttleRaw;

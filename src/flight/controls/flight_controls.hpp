@@ -56,6 +56,8 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   void ReadKeys();
   void ShowArrowHighlights();
   std::array<bool, Touch::kFingers> heldLastFrame_{}, heldThisFrame_{};
+  bool rightDragging_ = false;
+  engine::Vec2 lastMouse_;
 };
 
 }  // namespace apsis
