@@ -12,6 +12,7 @@
 #include "engine/node.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_system.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
@@ -202,6 +203,14 @@ void FlightControls::ReadKeys() {
   lastMouse_ = mouse;
   const Vessel* mainVessel = Ref::mainVessel.get();
   if (!mainVessel || !mainVessel->throttle) return;
+  // What a held key left behind, for the log of a desktop session.
+  if (keys.GetKeyUp(engine::keys::kLeftShift) || keys.GetKeyUp(engine::keys::kLeftCtrl))
+    engine::LogInfo("Throttle at {}% ({})", static_cast<int>(mainVessel->throttle->throttleRaw * 100),
+                    mainVessel->throttle->throttleOn ? "on" : "off");
+  if ((keys.GetKeyUp(engine::keys::kLeft) || keys.GetKeyUp(engine::keys::kRight)) && mainVessel->partsManager &&
+      mainVessel->partsManager->rb2d)
+    engine::LogInfo("Rocket turned to {:.1f} degrees, {:.1f} m above the ground", mainVessel->partsManager->rb2d->GetRotation(),
+                    Ref::mainVesselTerrainHeight);
   const float raw = mainVessel->throttle->throttleRaw;
   const float step = kKeyThrottleRate * static_cast<float>(engine().unscaledDeltaTime());
   // Raising the throttle from the keyboard also switches it on: Shift then Space launches.
