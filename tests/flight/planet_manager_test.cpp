@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/localization_manager.hpp"
+#include "engine/files.hpp"
 #include "engine/layers.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "orbit/test_system.hpp"
@@ -214,6 +216,16 @@ TEST_F(TerrainTest, SwitchMessages) {
       {nullptr, home, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PlanetManager::SwitchedPlanetMsg(c.to, c.from), c.message);
+  // In English the pieces read as a sentence round the body's name.
+  LocalizationManager& texts = LocalizationManager::GetInstance();
+  const std::string language = texts.language;
+  const auto table = engine::files::ReadText(engine::files::DataDir() / LocalizationManager::kTable);
+  ASSERT_TRUE(table);
+  texts.LoadTable(*table, "lang.txt");
+  texts.setLang("en");
+  EXPECT_EQ(texts.Translate(PlanetManager::SwitchedPlanetMsg(home, moon)), "Left Moon's sphere of influence");
+  EXPECT_EQ(texts.Translate(PlanetManager::SwitchedPlanetMsg(moon, home)), "Entered Moon's sphere of influence");
+  texts.setLang(language);
 }
 
 TEST_F(TerrainTest, SwitchingToNoBodyKeepsTheScene) {
