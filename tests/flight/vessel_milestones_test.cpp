@@ -74,6 +74,26 @@ TEST_F(VesselMilestones, TheSpaceMilestoneIsAnnouncedFromItsSecondTimeOn) {
   EXPECT_EQ(messages->messageText(), "");
 }
 
+TEST_F(VesselMilestones, TheMainVesselLeavingTheMoonInRealTimeTakesTheSceneToThePlanet) {
+  Ref::noGravity = true;
+  const Double3 out{home.moon->SOI + 100, 0, 0};
+  Vessel* v = Hanging(home.moon, out);
+  Body(v).SetVelocity({200, 30});
+  const double t = controller->globalTime;
+  const Double3 before = home.moon->GetPosOut(t) + out;
+  Frames(1);
+  EXPECT_TRUE(Has(v, "已离开 Moon 引力圈"));
+  EXPECT_TRUE(Has(v, "已离开 Moon 引力圈."));  // it passed through rails for an instant
+  EXPECT_EQ(controller->loadedPlanet, home.home);
+  EXPECT_EQ(v->state, Vessel::State::RealTime);
+  EXPECT_FALSE(Ref::timeWarping);
+  // Where it was, now seen from the planet (it moved on by at most a frame at 200 m/s).
+  EXPECT_LT((v->GetGlobalPosition() - before).magnitude2d(), 10.0);
+  const Double3 velocity = v->GetGlobalVelocity() - (home.moon->GetVelOut(t) + Double3(200, 30, 0));
+  EXPECT_LT(velocity.magnitude2d(), 1.0);
+  Ref::noGravity = false;
+}
+
 TEST_F(VesselMilestones, LeavingASphereOfInfluenceInRealTimeAndOnRails) {
   Ref::noGravity = true;
   // Just outside the moon's sphere of influence, a vessel that is not the main one passes to the
