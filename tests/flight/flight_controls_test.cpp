@@ -307,6 +307,96 @@ TEST_F(FlightControlsTest, TheDisplayShowsHeightSpeedAndThrottle) {
   EXPECT_NE(top->text.find(Tr("米/秒")), std::string::npos) << top->text;
 }
 
+TEST_F(FlightControlsTest, AResizedWindowKeepsEveryControlOnScreenAndTappable) {
+  ASSERT_TRUE(controls);
+  struct Size {
+    int w, h;
+  };
+  for (const Size& size : {Size{1334, 750}, Size{405, 720}, Size{1920, 1080}, Size{750, 1334}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    engine::Screen::SetSize(size.w, size.h);
+    engine::Input::Main().SetScreen(size.w, size.h);
+    eng.RunFrames(2, kFrame);
+    for (engine::Node* n : {controls->leftArrow.get(), controls->rightArrow.get(), controls->up.get(),
+                            controls->down.get(), controls->left.get(), controls->right.get(), controls->throttleBar.get()}) {
+      const engine::Rect r = n->GetComponent<engine::UIRect>()->PixelRect();
+      EXPECT_GE(r.x, 0) << n->name();
+      EXPECT_GE(r.y, 0) << n->name();
+      EXPECT_LE(r.x + r.w, size.w + 0.5f) << n->name();
+      EXPECT_LE(r.y + r.h, size.h + 0.5f) << n->name();
+    }
+    steeredFrames = 0;
+    Press(Centre(controls->leftArrow.get()), 3);
+    EXPECT_EQ(steeredFrames, 3);
+  }
+}
+
+TEST_F(FlightControlsTest, DuringTimeWarpAHeldArrowSaysSoOnceAndStillSteers) {
+  ASSERT_TRUE(controls);
+  Ref::timeWarping = true;
+  auto& in = engine::Input::Main();
+  in.QueueTouchDown(2, Centre(controls->leftArrow.get()));
+  eng.Frame(kFrame);
+  EXPECT_EQ(MenuManager::main->msgText->text, Tr("时间扭曲时无法转动"));
+  MenuManager::main->msgText->text.clear();
+  eng.RunFrames(10, kFrame);
+  EXPECT_TRUE(MenuManager::main->msgText->text.empty());  // not again while held
+  EXPECT_EQ(Ref::inputController->horizontalAxis, -1);
+  in.QueueTouchUp(2, Centre(controls->leftArrow.get()));
+  eng.Frame(kFrame);
+  Ref::timeWarping = false;
+}
+
+TEST_F(FlightControlsTest, ForeignPartsDebrisAndDestroyingActOnTheRightVessels) {
+  ASSERT_TRUE(rocket && commands);
+  Controller& c = *Ref::controller;
+  const Double3 pad(Controller::kLaunchPadX, c.loadedPlanet->Radius() + Controller::kLaunchPadHeight, 0);
+  ASSERT_TRUE(Controller::createPartsFromBuild(pad + Double3(30, 0, 0)));  // a second rocket, now the controlled one
+  Vessel* own = Ref::mainVessel.get();
+  ASSERT_NE(own, rocket);
+  own->controlAuthority = true;
+  rocket->controlAuthority = false;
+  eng.Frame(kFrame);
+
+  const engine::Vec3 foreign = rocket->partsManager->parts.front()->node()->worldPosition();
+  FlightControls::PointCastParts({foreign.x, foreign.y + 0.5f});
+  EXPECT_EQ(MenuManager::main->msgText->text, Tr("不能在不受自己控制的火箭上使用部件"));
+
+  // Destroying: the controlled one is refused; the answer re-checks the selection it was asked about.
+  Vessel* selected = own;
+  c.map.selectedVessel = [&selected] { return selected; };
+  commands->DestroySelectedVessel();
+  EXPECT_EQ(MenuManager::main->msgText->text, Tr("无法摧毁自己控制的火箭"));
+  selected = rocket;
+  commands->DestroySelectedVessel();
+  ASSERT_TRUE(MenuManager::main->warningOpen());
+  selected = own;  // the map's selection moved while the question was open
+  MenuManager::main->ConfirmWarning();
+  eng.RunFrames(12, kFrame);
+  EXPECT_EQ(c.vessels.size(), 2u);
+  selected = rocket;
+  commands->DestroySelectedVessel();
+  MenuManager::main->ConfirmWarning();
+  eng.RunFrames(12, kFrame);
+  ASSERT_EQ(c.vessels.size(), 1u);
+  EXPECT_EQ(c.vessels.front(), own);
+
+  // Debris: every vessel without control goes, the controlled one too when it has none.
+  ASSERT_TRUE(Controller::createPartsFromBuild(pad + Double3(-30, 0, 0)));
+  Vessel* debris = Ref::mainVessel.get();
+  debris->controlAuthority = false;
+  Ref::mainVessel = engine::Handle<Vessel>(own);
+  commands->ConfirmEliminateDebris();
+  eng.Frame(kFrame);
+  ASSERT_EQ(c.vessels.size(), 1u);
+  EXPECT_EQ(c.vessels.front(), own);
+  own->controlAuthority = false;
+  commands->ConfirmEliminateDebris();
+  eng.Frame(kFrame);
+  EXPECT_TRUE(c.vessels.empty());
+  c.map.selectedVessel = nullptr;
+}
+
 TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   Controller::createPartsFromBuild = nullptr;  // the real assembly
   const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
