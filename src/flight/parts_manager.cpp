@@ -253,10 +253,4 @@ Part* PartsManager::GetCenterPart() const {
   return parts.empty() ? nullptr : parts.front();
 }
 
-void PartsManager::OnDestroy() {
-  for (Part* part : parts)
-    if (part) part->vessel = {};
-  parts.clear();
-}
-
 }  // namespace apsis

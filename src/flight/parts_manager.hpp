@@ -72,8 +72,6 @@ class PartsManager : public engine::Behaviour {
   void DisablePartToPartDamage(float disableTime);
   void EnablePartToPartDamage() { partToPartDamage = true; }
 
-  void OnDestroy() override;
-
  private:
   void DestroyResourceGroups();
 };
