@@ -11,6 +11,7 @@
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
 #include "flight/terrain_types.hpp"
+#include "map/map.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
 
@@ -31,6 +32,7 @@ void RegisterComponentTypes() {
   RegisterVesselTypes(registry);
   Controller::RegisterType(registry);
   RegisterTerrainTypes(registry);
+  Map::RegisterType(registry);
   RegisterFlightInterfaceTypes(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);

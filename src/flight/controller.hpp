@@ -78,6 +78,12 @@ class Controller : public engine::Behaviour {
     std::function<void()> clearTargetIfMain;
     // Every vessel went on rails: the orbit lines are drawn anew.
     std::function<void()> redrawOrbits;
+    // While the map is shown: its taps (points of the map's plane), zoom factors and drags (pixels).
+    std::function<void(Vector2 posWorld)> click;
+    std::function<void(float zoomDelta)> zoom;
+    std::function<void(Vector2 deltaPixel)> drag;
+    // True when Esc is the map's this frame (it clears the map's selection) rather than the flight's.
+    std::function<bool()> consumesEscape;
   };
   // Stands in for rocket assembly (CreatePartsFromBuild) when set: tests of the scene's start.
   using CreatePartsFromBuildFn = std::function<bool(Double3 pad)>;

@@ -109,6 +109,7 @@ void Controller::ReadKeys() {
   const bool asking = MenuManager::main && MenuManager::main->warningOpen();
   if (asking && input.GetKeyDown(engine::keys::kReturn)) MenuManager::main->ConfirmWarning();
   if (!input.GetKeyDown(engine::keys::kEscape)) return;
+  if (map.consumesEscape && map.consumesEscape()) return;  // Esc clears the map's selection first
   if (asking)
     MenuManager::main->CancelWarning();
   else

@@ -95,6 +95,8 @@ void FlightControls::SetThrottleRaw(float raw, bool switchOn) {
 
 void FlightControls::OnTouchEnd(int, engine::Vec2 posWorld, bool click) {
   // The map takes its own taps; in the near view a tap uses a part.
+  Controller* controller = Controller::Main();
+  if (click && Ref::mapView && controller && controller->map.click) controller->map.click(posWorld);
   if (click && !Ref::mapView && Ref::mainVessel) PointCastParts(posWorld);
 }
 
@@ -160,12 +162,14 @@ int FlightControls::UseNextStage() {
 
 void FlightControls::ApplyZoom(float zoomDelta) {
   Controller* controller = Controller::Main();
+  if (Ref::mapView && controller && controller->map.zoom) return controller->map.zoom(zoomDelta);
   if (!controller || Ref::mapView || !std::isfinite(zoomDelta) || zoomDelta <= 0) return;
   controller->SetCameraDistance(std::clamp(controller->cameraDistanceGame * zoomDelta, kMinCameraDistance, kMaxCameraDistance));
 }
 
 void FlightControls::ApplyDraging(engine::Vec2 d) {
   Controller* controller = Controller::Main();
+  if (Ref::mapView && controller && controller->map.drag) return controller->map.drag(d);
   if (!controller || Ref::mapView || !Ref::main || !Ref::main->Camera) return;
   const float a = CameraTurnRadians();
   const engine::Vec2 r{d.x * std::cos(a) - d.y * std::sin(a), d.y * std::cos(a) + d.x * std::sin(a)};
