@@ -16,16 +16,12 @@
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "parts/scene_utility.hpp"
+#include "parts/utility.hpp"
 
 namespace apsis {
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
-
-Vector2 Turn(Vector2 v, float degrees) {
-  const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
 }  // namespace
 
 std::vector<std::string> EngineModule::DescriptionVariables() const {
@@ -119,7 +115,7 @@ Vector2 EngineModule::ThrustDirection() const {
   const engine::Node* n = node();
   const engine::Node* parent = n->parent();
   const float rotation = (parent ? parent->worldRotation() : 0.0f) + n->localRotation();
-  return Turn({0, static_cast<float>(part ? part->orientation.y : 1)}, rotation);
+  return Utility::RotateZ({0, static_cast<float>(part ? part->orientation.y : 1)}, rotation * kDegToRad);
 }
 
 Vector2 EngineModule::ThrustPoint() const {

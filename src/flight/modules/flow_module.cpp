@@ -20,11 +20,6 @@ bool Contains(const std::vector<ResourceGroup*>& list, const ResourceGroup* g) {
 void Remove(std::vector<ResourceGroup*>& list, const ResourceGroup* g) {
   list.erase(std::remove(list.begin(), list.end(), g), list.end());
 }
-ResourceModule* FirstTank(const Part* part) {
-  for (Module* m : part->modules)
-    if (auto* tank = dynamic_cast<ResourceModule*>(m)) return tank;
-  return nullptr;
-}
 }  // namespace
 
 std::vector<std::string> FlowModule::DescriptionVariables() const {
@@ -50,13 +45,13 @@ void FlowModule::GetSource() {
       if (auto* g = dynamic_cast<ResourceGroup*>(kind); g && g->resourceType == resourceType) AddSource(g);
   } else if (part) {
     // The part's own tank feeds it (a solid booster holds its fuel itself), then its plumbed neighbours.
-    if (ResourceModule* own = FirstTank(part); own && own->resourceType == resourceType && own->resourceGroup)
+    if (ResourceModule* own = ResourceModule::FirstOf(part); own && own->resourceType == resourceType && own->resourceGroup)
       AddSource(own->resourceGroup.get());
     for (const auto& joint : part->joints) {
       if (!joint->resourceFlow) continue;
       const Part* other = joint->OtherPart(part);
       if (!other) continue;
-      if (ResourceModule* tank = FirstTank(other); tank && tank->resourceType == resourceType && tank->resourceGroup)
+      if (ResourceModule* tank = ResourceModule::FirstOf(other); tank && tank->resourceType == resourceType && tank->resourceGroup)
         AddSource(tank->resourceGroup.get());
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flight/part.hpp"
 #include "flight/resources/resource_group.hpp"
 
 
@@ -17,6 +18,13 @@ std::vector<std::string> ResourceModule::DescriptionVariables() const {
 void ResourceModule::OnPartLoaded() {
   const float content = static_cast<float>(Content());
   if (content != resourceAmount.floatValue()) resourceAmount.SetFloatValue(content);
+}
+
+ResourceModule* ResourceModule::FirstOf(const Part* p) {
+  if (p)
+    for (Module* m : p->modules)
+      if (auto* tank = dynamic_cast<ResourceModule*>(m)) return tank;
+  return nullptr;
 }
 
 bool ResourceModule::HasGroup() const { return bool(resourceGroup); }

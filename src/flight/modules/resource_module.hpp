@@ -33,6 +33,8 @@ class ResourceModule : public Module, public ResourceKind {
 
   // The content, inside 0 .. capacity (0 for a tank without capacity).
   double Content() const;
+  // The part's first tank: the one that takes part in plumbing walks and feeds the part's own flows.
+  static ResourceModule* FirstOf(const Part* part);
   // Fill fraction 0..1; 0 for a tank without capacity.
   static double Fraction(double amount, double space);
 };

@@ -14,14 +14,6 @@
 
 namespace apsis {
 
-namespace {
-ResourceModule* FirstTank(const Part* part) {
-  for (Module* m : part->modules)
-    if (auto* tank = dynamic_cast<ResourceModule*>(m)) return tank;
-  return nullptr;
-}
-}  // namespace
-
 void ResourceGroup::Install() {
   PartsManager::createResourceGroup = [](PartsManager& manager, const std::vector<ResourceKind*>& all,
                                          std::size_t index) -> ResourceGroupKind* {
@@ -72,7 +64,7 @@ std::vector<ResourceModule*> ResourceGroup::GetConnectedResourceModules(Resource
       Part* other = joint->OtherPart(current);
       if (!other || other->connectionCheckId == stamp) continue;
       other->connectionCheckId = stamp;
-      ResourceModule* tank = FirstTank(other);
+      ResourceModule* tank = ResourceModule::FirstOf(other);
       if (tank && tank->resourceType == start->resourceType && tank->IsSorted()) {
         queue.push_back(other);
         found.push_back(tank);
