@@ -136,8 +136,12 @@ def button(size, fit=False):
 
 
 def click(operation):
+    return click_all([operation])
+
+
+def click_all(operations):
     return {"type": "UIClick", "fields": {"onClick": [
-        {"target": {"$ref": "root"}, "component": "FlightCommands", "operation": operation}]}}
+        {"target": {"$ref": "root"}, "component": "FlightCommands", "operation": o} for o in operations]}}
 
 
 def held_button(name, id, texture, pos, size, turn=0, anchor=(0, 0), landscape_pos=None, glow=False):
@@ -190,9 +194,33 @@ def flight_layout():
         node("Power Label", rect((0, 0), (0, 0), (0, 0), (0, 36), (200, 34)), text("电力", 26, alignment=0, key="Resource.Power"),
              id="powerLabel", active=False),
     ], id="fuelIcons")
-    debris = node("Clear Debris", rect((0, 1), (0, 1), (0, 1), (24, -24), (200, 70)),
-                  [image("UI/Flight Button", rgba(0.25, 0.28, 0.34, 0.85)), button((200, 70)), click("AskEliminateDebris")],
-                  [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("清除碎片", 26, key="Flight.ClearDebris"))])
+    menu_button = node("Menu Button", rect((0, 1), (0, 1), (0, 1), (24, -24), (200, 70)),
+                       [image("UI/Flight Button", rgba(0.25, 0.28, 0.34, 0.85)), button((200, 70)), click("ToggleDropdownMenu")],
+                       [node("Glow", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [image("UI/Flight Button", rgba(1, 1, 1, 0.4))], active=False),
+                        node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("菜单", 28, key="Flight.Menu"))])
+    items = [("加快时间", "Flight.WarpFaster", "AccelerateTime"), ("减慢时间", "Flight.WarpSlower", "DecelerateTime"),
+             ("重新发射", "Flight.Relaunch", "Relaunch"), ("建造新火箭", "MainMenu.NewRocket", "BuildNew"),
+             ("清除碎片", "Flight.ClearDebris", "AskEliminateDebris"), ("退出", "Build.Exit", "AskExit")]
+    rows = [node(operation, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -12 - 84 * i), (276, 76)),
+                 [image("UI/Flight Button", rgba(0.2, 0.24, 0.3, 0.95)), button((276, 76)), click_all([operation, "CloseDropdownMenu"])],
+                 [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text(label, 28, key=key))])
+            for i, (label, key, operation) in enumerate(items)]
+    opened = [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]
+    shown = [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, {"time": 0.01, "value": 1, "inTangent": 0, "outTangent": 0}]
+    one = [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}]
+    panel = node("Dropdown Menu", rect((0, 1), (0, 1), (0, 1), (24, -104), (300, 24 + 84 * len(items))),
+                 [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 0.92), sliced=True)], rows, id="dropdownPanel", active=False)
+    # The animation stays awake on a holder while it hides and shows the panel.
+    dropdown = node("Dropdown", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [
+        {"type": "MoveModule", "fields": {
+            "pourpose": "drop-down menu",
+            "time": {"useExternalReference": False, "localFloat": 0, "index": -1},
+            "targetTime": {"useExternalReference": False, "localFloat": 0, "index": -1},
+            "animationTime": 0.25,
+            "animationElements": [
+                {"type": 1, "offset": 0, "transform": {"$ref": "dropdownPanel"}, "X": {"keys": one}, "Y": {"keys": opened}},
+                {"type": 7, "offset": 0, "transform": {"$ref": "dropdownPanel"}, "X": {"keys": shown}}]}}],
+        [panel], id="dropdown")
     arrow_area = node("Velocity Area", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], [
         node("Velocity Arrow", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (44, 60)),
              [image("UI/Flight Velocity", rgba(0.5, 1, 0.55, 0.9))], id="velocityArrow", active=False)])
@@ -211,7 +239,7 @@ def flight_layout():
     canvas = {"name": "Flight Canvas", "components": [
         {"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334, "matchWidthOrHeight": 0, "sortingOrder": 0}},
         {"type": "UIOrientation", "fields": {"portraitSize": v2(750, 1334)}}],
-        "children": [arrow_area, top_right, cheats, gauges, debris, controls, recovery]}
+        "children": [arrow_area, top_right, cheats, gauges, controls, recovery, menu_button, dropdown]}
     ref = lambda i: {"$ref": i}
     return {"name": "Flight Interface", "id": "root", "components": [
         {"type": "FlightDisplay", "fields": {
@@ -226,7 +254,8 @@ def flight_layout():
             "left": ref("rcsLeft"), "right": ref("rcsRight"), "throttleBar": ref("throttleBar")}},
         {"type": "FlightCommands", "fields": {
             "controlsGroup": ref("controls"), "recoverMenuHolder": ref("recoverMenu"), "recoverTitle": ref("recoverTitle"),
-            "recoverColumn1": ref("recoverColumn1"), "recoverColumn2": ref("recoverColumn2")}},
+            "recoverColumn1": ref("recoverColumn1"), "recoverColumn2": ref("recoverColumn2"),
+            "dropdownMenuAnimation": ref("dropdown")}},
     ], "children": [canvas]}
 
 

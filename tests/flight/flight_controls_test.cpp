@@ -331,6 +331,31 @@ TEST_F(FlightControlsTest, AResizedWindowKeepsEveryControlOnScreenAndTappable) {
   }
 }
 
+TEST_F(FlightControlsTest, TheDropDownMenuOpensOnATapAndItsItemsCloseIt) {
+  engine::Node* root = eng.Find("Flight Interface");
+  ASSERT_NE(root, nullptr);
+  engine::Node* menu = root->Find("Flight Canvas/Dropdown/Dropdown Menu");
+  engine::Node* button = root->Find("Flight Canvas/Menu Button");
+  ASSERT_TRUE(menu && button);
+  EXPECT_FALSE(menu->activeSelf());
+  Press(Centre(button), 2);
+  eng.RunFrames(30, kFrame);
+  ASSERT_TRUE(menu->activeSelf());
+  EXPECT_FLOAT_EQ(menu->localScale().y, 1);
+  engine::Node* faster = menu->Find("AccelerateTime");
+  ASSERT_NE(faster, nullptr);
+  eng.RunFrames(60, kFrame);  // the rocket settles on the pad, where warp is allowed
+  Press(Centre(faster), 2);
+  eng.RunFrames(30, kFrame);
+  EXPECT_EQ(Ref::controller->timewarpPhase, 1);
+  EXPECT_FALSE(menu->activeSelf());
+  // Toggled twice: closed again.
+  commands->ToggleDropdownMenu();
+  commands->ToggleDropdownMenu();
+  eng.RunFrames(30, kFrame);
+  EXPECT_FALSE(menu->activeSelf());
+}
+
 TEST_F(FlightControlsTest, DuringTimeWarpAHeldArrowSaysSoOnceAndStillSteers) {
   ASSERT_TRUE(controls);
   Ref::timeWarping = true;

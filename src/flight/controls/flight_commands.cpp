@@ -11,6 +11,7 @@
 #include "engine/render/screen.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
+#include "flight/modules/move_module.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
@@ -30,12 +31,49 @@ void FlightCommands::RegisterType(engine::Registry& registry) {
       .Op("CompleteRecovery", &FlightCommands::CompleteRecovery)
       .Op("CancelRecovery", &FlightCommands::CancelRecovery)
       .Op("AskEliminateDebris", &FlightCommands::AskEliminateDebris)
-      .Op("DestroySelectedVessel", &FlightCommands::DestroySelectedVessel);
+      .Field("dropdownMenuAnimation", &FlightCommands::dropdownMenuAnimation)
+      .Op("DestroySelectedVessel", &FlightCommands::DestroySelectedVessel)
+      .Op("ToggleDropdownMenu", &FlightCommands::ToggleDropdownMenu)
+      .Op("CloseDropdownMenu", &FlightCommands::CloseDropdownMenu)
+      .Op("AccelerateTime", &FlightCommands::AccelerateTime)
+      .Op("DecelerateTime", &FlightCommands::DecelerateTime)
+      .Op("Relaunch", &FlightCommands::Relaunch)
+      .Op("BuildNew", &FlightCommands::BuildNew)
+      .Op("AskExit", &FlightCommands::AskExit);
 }
 
 Vessel* FlightCommands::SelectedVessel() {
   Controller* controller = Controller::Main();
   return controller && controller->map.selectedVessel ? controller->map.selectedVessel() : nullptr;
+}
+
+void FlightCommands::ToggleDropdownMenu() {
+  if (MoveModule* menu = dropdownMenuAnimation.get())
+    menu->SetTargetTime(menu->targetTime.floatValue() == 0 ? kDropdownOpen : 0);
+}
+
+void FlightCommands::CloseDropdownMenu() {
+  if (MoveModule* menu = dropdownMenuAnimation.get()) menu->SetTargetTime(0);
+}
+
+void FlightCommands::AccelerateTime() {
+  if (Controller* c = Controller::Main()) c->AccelerateTime();
+}
+
+void FlightCommands::DecelerateTime() {
+  if (Controller* c = Controller::Main()) c->DecelerateTime();
+}
+
+void FlightCommands::Relaunch() {
+  if (Controller* c = Controller::Main()) c->Relaunch();
+}
+
+void FlightCommands::BuildNew() {
+  if (Controller* c = Controller::Main()) c->BuildNew();
+}
+
+void FlightCommands::AskExit() {
+  if (Controller* c = Controller::Main()) c->AskExitGameScene();
 }
 
 void FlightCommands::ToggleThrottle() {

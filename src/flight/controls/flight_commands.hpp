@@ -14,6 +14,7 @@ class Node;
 class Registry;
 class UIText;
 }  // namespace engine
+class MoveModule;
 class Vessel;
 
 class FlightCommands : public engine::Behaviour {
@@ -25,6 +26,9 @@ class FlightCommands : public engine::Behaviour {
   engine::Handle<engine::Node> controlsGroup;  // arrows, RCS and throttle: hidden while recovering
   engine::Handle<engine::Node> recoverMenuHolder;
   engine::Handle<engine::UIText> recoverTitle, recoverColumn1, recoverColumn2;
+  // Opens the drop-down menu as its target time goes to kDropdownOpen, closes it at 0.
+  engine::Handle<MoveModule> dropdownMenuAnimation;
+  static constexpr float kDropdownOpen = 1.4f;
 
   // A vessel's milestones as the recovery menu lists them: the lower heights drop out once a
   // higher one is reached (while more than two remain).
@@ -42,6 +46,14 @@ class FlightCommands : public engine::Behaviour {
   void AskEliminateDebris();
   void ConfirmEliminateDebris();
   void DestroySelectedVessel();
+  void ToggleDropdownMenu();
+  void CloseDropdownMenu();
+  // The drop-down menu's items: the controller's time warp and ways out.
+  void AccelerateTime();
+  void DecelerateTime();
+  void Relaunch();
+  void BuildNew();
+  void AskExit();
 
   static void RegisterType(engine::Registry& registry);
 
