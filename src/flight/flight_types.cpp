@@ -6,6 +6,7 @@
 #include "flight/part.hpp"
 #include "flight/part_child_collider.hpp"
 #include "flight/propulsion_types.hpp"
+#include "flight/staging_types.hpp"
 
 namespace apsis {
 
@@ -67,6 +68,7 @@ void RegisterFlightTypes(engine::Registry& registry) {
 
   registry.Register<ControlModule>("ControlModule");
   RegisterPropulsionTypes(registry);
+  RegisterStagingTypes(registry);
   InstallPartDescriber();
 }
 

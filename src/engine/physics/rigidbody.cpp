@@ -136,6 +136,10 @@ void Rigidbody::AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint) {
 
 bool Rigidbody::IsAwake() const { return body_ && body_->IsAwake(); }
 
+void Rigidbody::WakeUp() {
+  if (body_) body_->WakeUp();
+}
+
 int Rigidbody::GetContacts(std::span<ContactPoint> out) const {
   if (!body_ || !system_ || out.empty()) return 0;
   auto& found = system_->contactScratch_;

@@ -66,6 +66,8 @@ class Rigidbody final : public Component {
   void AddImpulseAtPosition(Vec2 impulse, Vec2 worldPoint);
 
   bool IsAwake() const;
+  // A sleeping body takes part in the next step again (and reports its touching contacts).
+  void WakeUp();
   // Touching contacts (triggers left out), at most out.size(); returns how many.
   int GetContacts(std::span<ContactPoint> out) const;
 

@@ -208,4 +208,8 @@ void PhysicsBody::SetAngularDamping(float damping) {
 
 bool PhysicsBody::IsAwake() const { return body_->IsAwake(); }
 
+void PhysicsBody::WakeUp() {
+  if (type_ != BodyType::Static) body_->SetAwake(true);
+}
+
 }  // namespace apsis::engine::physics

@@ -63,6 +63,7 @@ class PhysicsBody {
   void SetAngularDamping(float damping);
 
   bool IsAwake() const;
+  void WakeUp();
   const std::vector<PhysicsShape*>& Shapes() const { return shapes_; }
 
   void* userData = nullptr;
