@@ -20,8 +20,12 @@ std::vector<std::string> ExpectedModules(const std::string& name) {
   if (name == "Solid Booster") return {"ValuesModule", "MoveModule", "ResourceModule", "FlowModule", "EngineModule"};
   if (name == "Capsule" || name == "Probe Core") return {"ControlModule", "TorqueModule"};
   if (name == "Reaction Wheel") return {"TorqueModule"};
-  if (name == "Parachute") return {"ValuesModule", "MoveModule"};
-  if (name == "Landing Leg" || name == "Docking Port") return {"MoveModule"};
+  if (name == "Parachute") return {"ValuesModule", "ParachuteModule", "MoveModule"};
+  if (name == "Landing Leg") return {"LandingLegModule", "MoveModule"};
+  if (name == "Docking Port") return {"DockingPortModule", "MoveModule"};
+  if (name.rfind("Separator", 0) == 0) return {"SeparatorModule"};
+  if (name.rfind("Fairing", 0) == 0) return {"SplitModule"};
+  if (name == "Wheel") return {"WheelModule"};
   if (name == "RCS Block") return {"MoveModule", "MoveModule", "MoveModule", "RcsModule", "RcsModule", "RcsModule"};
   return {};
 }

@@ -208,14 +208,50 @@ EFFECTS = {}  # rectangles of the effects atlas, filled by main()
 
 
 def halves(name, texture, rect, size, pos, active):
-    """A sprite drawn as its left and right halves (children 0 and 1), so that a fairing can split in two."""
+    """A sprite drawn as its left and right halves (children 0 and 1, ids "<w>L" and "<w>R" for width w), so
+    that a fairing can split in two."""
     w, h = size
     half = rect["w"] // 2
     left = dict(rect, w=half)
     right = dict(rect, x=rect["x"] + half, w=rect["w"] - half)
-    return {"name": name, "active": active, "position": vec3(pos[0], pos[1], 0), "children": [
-        sprite("Left", texture, left, (w / 2, h), (-w / 4, 0)),
-        sprite("Right", texture, right, (w / 2, h), (w / 4, 0))]}
+    left_node = sprite("Left", texture, left, (w / 2, h), (-w / 4, 0))
+    right_node = sprite("Right", texture, right, (w / 2, h), (w / 4, 0))
+    left_node["id"], right_node["id"] = "%dL" % w, "%dR" % w
+    return {"name": name, "active": active, "position": vec3(pos[0], pos[1], 0), "children": [left_node, right_node]}
+
+
+def half_colliders(points, break_velocity=5):
+    """The colliders of a part's left and right halves (ids "colliderL", "colliderR") from a hitbox strip
+    centred on x = 0, so that each half of a split fairing keeps only its own."""
+    bottom, top = points[0][1], points[-1][1]
+    left = [(-z, y) for (_, y, z) in points] + [(0, top), (0, bottom)]
+    right = [(0, bottom), (0, top)] + [(z, y) for (_, y, z) in reversed(points)]
+    nodes = []
+    for side, poly in (("L", left), ("R", right)):
+        node = collider(poly, break_velocity)
+        node["name"] = "Collider " + {"L": "Left", "R": "Right"}[side]
+        node["id"] = "collider" + side
+        nodes.append(node)
+    return nodes
+
+
+def split_module(widths, force):
+    """Two pieces, left and right, each hiding the other's sprites and collider and pushed to its own side;
+    neither keeps a joint, so both fly off as vessels of their own."""
+    pieces = []
+    for mine, other, push in (("L", "R", -force), ("R", "L", force)):
+        pieces.append({"separationForce": vec2(push, 0), "transferSurfaces": [],
+                       "toDisable": [ref("%d%s" % (w, other)) for w in widths] + [ref("collider" + other)]})
+    return {"type": "SplitModule", "id": "split", "enabled": True, "fields": {
+        "fairing": True, "triggerPartsAfterSeparation": False, "pieceIndex": local(-1), "pieces": pieces}}
+
+
+def separator_module(force):
+    """Cuts the bottom surface (the stage below falls away) and pushes the two sides apart."""
+    return {"type": "SeparatorModule", "id": "separator", "enabled": True, "fields": {
+        "separated": {"boolValue": False}, "separationForce": vec2(0, -force), "showParametersDescription": True,
+        "onSeparate": [{"target": ref("root"), "component": "SeparatorModule", "operation": "SeparateSurface",
+                        "arg": 0}]}}
 
 
 def sprite_mesh(name, texture, rect, spine, pos=(0, 0), order=0, color=None, active=True):
@@ -340,6 +376,38 @@ def move(id_, purpose, animation_time, elements, time=None, target=None):
         "pourpose": purpose, "time": time if time is not None else local(0),
         "targetTime": target if target is not None else local(0), "animationTime": animation_time,
         "animationElements": elements}}
+
+
+def parachute_module():
+    """Half opens below 2.5 km under 250 m/s; the drag face follows the opening (animation time 0..3)."""
+    return {"type": "ParachuteModule", "id": "parachute", "enabled": True, "fields": {
+        "maxDeployVelocity": 250, "minDeployHeight": 2500, "drag": 60,
+        "dragCurve": curve((0, 0), (1, 0.12), (2, 1), (2.95, 1), (3, 0)),
+        "moveModule": ref("deploy"), "parachute": ref("canopy")}}
+
+
+def leg_module():
+    return {"type": "LandingLegModule", "id": "legModule", "enabled": True, "fields": {
+        "moveModule": ref("legs"), "onTimeWarpWarningOpen": "时间扭曲时无法放下着陆腿",
+        "onTimeWarpWarningClose": "时间扭曲时无法收起着陆腿", "closed": 0, "open": 1}}
+
+
+def wheel(radius):
+    """The spin and grip of a rover tyre: up to 16 m/s on the ground at its radius."""
+    return {"type": "Wheel", "enabled": True, "fields": {
+        "power": 400, "traction": 3, "maxAngularVelocity": 1100, "wheelSize": radius,
+        "wheelModule": ref("root"), "spin": ref("tyreSpin")}}
+
+
+def wheel_module():
+    return {"type": "WheelModule", "id": "wheelModule", "enabled": True, "fields": {
+        "wheel": ref("tyre"), "on": {"boolValue": False}, "throttle": local(0)}}
+
+
+def docking_module():
+    """Pulls within 8 m; docks when the two port origins (1 apart with the faces touching) are 1.3 apart."""
+    return {"type": "DockingPortModule", "id": "port", "enabled": True, "fields": {
+        "pullDistance": 8, "pullForce": 60, "dockDistance": 1.3, "dockingSurface": 1}}
 
 
 def flame_nodes(width, length, at_y):
@@ -622,7 +690,7 @@ class PartSet:
             self.add("Separator %d" % w, "分离器 %d" % w, "点击后分离上下两级。", 0.04 * w,
                      [{"points": [(0, 0, w / 2), (0, 0.5, w / 2)]}], surfaces,
                      [sprite("Ring", "misc", self.rect("misc", "separator%d" % w), (w, 0.5), (0, 0.25))],
-                     points=top_triggers(w, 0.5))
+                     points=top_triggers(w, 0.5), modules=[separator_module(60 * w)])
 
     def noses(self):
         for w, h in ((2, 2), (4, 3)):
@@ -654,8 +722,10 @@ class PartSet:
         outputs += [{"code": "-d", "type": "Surface", "setType": "PosX", "index": 2},
                     {"code": "d", "type": "Surface", "setType": "PosX", "index": 3}]
         surfaces = box_surfaces(2, h, fuel=False) + probes
+        wall = [(0, 0, 1), (0, h, 1)]
         self.add("Fairing Wall", "整流罩 筒段", "宽度随下方部件变化。/飞行中点击可抛罩。", 0.3,
-                 [{"points": [(0, 0, 1), (0, h, 1)]}], surfaces, children,
+                 [{"points": wall}], surfaces, children + half_colliders(wall), own_collider=False,
+                 modules=[split_module(WIDTHS, 40)],
                  points=[point("", (0, 0), "4 fairing", magnet=True), point("", (0, h), "4 fairing", magnet=True)],
                  switch={"variables": variables, "outputs": outputs},
                  skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=None)
@@ -678,7 +748,8 @@ class PartSet:
                     {"code": "d", "type": "Surface", "setType": "Width", "index": 0}]
         surfaces = [surf("bottom", (-1, 0), (2, 0))] + probes
         self.add("Fairing Nose", "整流罩 头锥", "宽度随下方部件变化。/飞行中点击可抛罩。", 0.25,
-                 [{"points": pts}], surfaces, children,
+                 [{"points": pts}], surfaces, children + half_colliders(pts), own_collider=False,
+                 modules=[split_module(WIDTHS, 40)],
                  points=[point("", (0, 0), "4 fairing", magnet=True)],
                  switch={"variables": variables, "outputs": outputs},
                  skins={"skins": skins, "paths": [{"path": [k, i]} for k in range(4) for i in (0, 1)]}, pick=None)
@@ -688,13 +759,13 @@ class PartSet:
         # The parachute's state is its animation's target time: 0 packed, 1 half open, 2 open, 3 cut away.
         # Entry 0 mirrors the animation time (the parachute module's drag follows it).
         values = Values()
-        deploy_time = values.add("deployment", 0)
+        deploy_time = values.add("deployment", 0, [("parachute", "UpdateDeploymentPercent")])
         canopy = {"name": "Canopy", "id": "canopy", "active": False, "position": vec3(0, 1, 0), "children": [
             sprite("Canopy Sprite", "effects", EFFECTS["canopy"], (6, 5), (0, 2.5), order=-1)]}
         self.add("Parachute", "降落伞", "在大气中减速降落。/点击展开。", 0.1,
                  [{"points": [(0, 0, 1), (0, 0.7, 0.9), (0, 1, 0.4)]}], [surf("bottom", (-1, 0), (2, 0))],
                  [sprite("Canister", "misc", self.rect("misc", "parachute"), (2, 1), (0, 0.5)), canopy],
-                 modules=[values.component(),
+                 modules=[values.component(), parachute_module(),
                           move("deploy", "parachute state", 1.0, [
                               element("Active", "canopy", x=curve((0, 0), (0.05, 1), (2.95, 1), (3, 0))),
                               element("Scale", "canopy", x=curve((0, 0.15), (1, 0.45), (2, 1)),
@@ -709,7 +780,7 @@ class PartSet:
                  [surf("bottom", (-1, 0), (2, 0)), surf("top", (-0.85, 0.5), (1.7, 0))],
                  [sprite("Port", "misc", self.rect("misc", "docking"), (2, 0.5), (0, 0.25)), light],
                  points=top_triggers(2, 0.5),
-                 modules=[move("light", "free or docked", 0.3, [
+                 modules=[docking_module(), move("light", "free or docked", 0.3, [
                      element("SpriteColor", "lightSprite",
                              gradient=[{"time": 0, "color": {"r": 0.35, "g": 0.36, "b": 0.38, "a": 1}},
                                        {"time": 1, "color": {"r": 0.3, "g": 0.95, "b": 0.4, "a": 1}}])],
@@ -733,7 +804,7 @@ class PartSet:
         self.add("Landing Leg", "着陆腿", "点击收放。/安装在燃料箱侧面。", 0.1,
                  [{"points": [(0.5, 0, 0.5), (0.5, 3, 0.5)]}], [surf("", (0, 1.4), (0, 1.6))],
                  [leg, bracket], depth=1, flip2stickX=True, own_collider=False,
-                 modules=[move("legs", "legs stowed or deployed", 0.8, [
+                 modules=[leg_module(), move("legs", "legs stowed or deployed", 0.8, [
                      element("RotationZ", "leg", x=curve((0, -10), (1, 15))),
                      element("Position", "leg", x=curve((0, hinge[0]), (1, hinge[0])),
                              y=curve((0, hinge[1]), (1, hinge[1] - 0.75)))])])
@@ -753,15 +824,19 @@ class PartSet:
                  [sprite("Block", "misc", self.rect("misc", "rcs"), (1, 1), (0.5, 0.5))] + puffs, depth=2,
                  flip2stickX=True, modules=moves + [rcs_thruster(m["id"]) for m in moves])
 
-        # The tyre turns and is the wheel's collider; the fork stays.
+        # The tyre is the wheel's collider and never turns (a turning collider would touch the ground anew
+        # every frame); only its sprite child spins. The fork stays.
+        spin = sprite("Tyre Sprite", "effects", EFFECTS["tyre"], (1.7, 1.7), (0, 0))
+        spin["id"] = "tyreSpin"
         tyre = {"name": "Tyre", "id": "tyre", "layer": "Parts", "position": vec3(0, 0.85, 0),
-                "components": [{"type": "CircleCollider", "enabled": True, "fields": {"radius": 0.82}}, breaker(10)],
-                "children": [sprite("Tyre Sprite", "effects", EFFECTS["tyre"], (1.7, 1.7), (0, 0))]}
+                "components": [{"type": "CircleCollider", "enabled": True, "fields": {"radius": 0.82}}, breaker(10),
+                               wheel(0.82)],
+                "children": [spin]}
         self.add("Wheel", "车轮", "点击开关驱动。/安装在车体下方。", 0.15,
                  [{"points": [(0, 0.03, 0.45), (0, 0.3, 0.78), (0, 1.4, 0.78), (0, 2, 0.3)]}],
                  [surf("top", (-0.3, 2), (0.6, 0))],
                  [tyre, sprite("Wheel", "misc", self.rect("misc", "wheel"), (2, 2), (0, 1), order=1)], depth=1,
-                 own_collider=False)
+                 own_collider=False, modules=[wheel_module()])
         for length in (4, 8):
             kids = [sprite("Beam %d" % i, "misc", self.rect("misc", "beam"), (1, 4), (0, 2 + 4 * i))
                     for i in range(length // 4)]
