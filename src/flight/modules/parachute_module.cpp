@@ -63,7 +63,7 @@ void ParachuteModule::OnPartUsed() {
       else if (r.terrainHeight > minDeployHeight)
         Show("无法在 " + Num(minDeployHeight) + "m以上部署降落伞");
       else if (r.speed > maxDeployVelocity)
-        Show("速度超过 " + Num(maxDeployVelocity) + " 米每秒时无法展开降落伞");
+        Show("速度超过 " + Num(maxDeployVelocity) + " " + "米每秒时无法展开降落伞");
       else if (r.speed < kMinDeployVelocity)
         Show("速度低于 3 米/秒时无法展开降落伞");
       else {
@@ -76,7 +76,7 @@ void ParachuteModule::OnPartUsed() {
       if (r.terrainHeight > kFullDeployHeight)
         Show("无法在 500 米以上完全展开降落伞");
       else if (r.speed > maxDeployVelocity / 5)
-        Show("当移动速度超过 " + Num(maxDeployVelocity / 5) + " 米每秒时，无法完全展开降落伞");
+        Show("当移动速度超过 " + Num(maxDeployVelocity / 5) + " " + "米每秒时，无法完全展开降落伞");
       else {
         Show("降落伞完全展开");
         DeployParachute(2, false);
