@@ -114,6 +114,13 @@ TEST_F(Docking, TheMainVesselsPortPullsItInAndDocksOnTheSameStepAtAnyFrameRate) 
     Vessel* merged = a.port->part->vessel.get();
     EXPECT_EQ(b.tank->vessel.get(), merged);
     EXPECT_EQ(Ref::mainVessel.get(), merged);
+    // They fly on as one: a push moves both, and the ports stay face to face.
+    Body(merged).SetVelocity({3, 1});
+    Frames(60);
+    EXPECT_EQ(b.tank->vessel.get(), merged);
+    const Vector2 gap = b.port->WorldPosition() - a.port->WorldPosition();
+    EXPECT_NEAR(std::hypot(gap.x, gap.y), 1.0f, 1e-3);
+    EXPECT_GT(b.tank->node()->worldPosition().x, 2.5f);
     merged->DestroyVessel();
     Ref::mainVessel = {};
     Frames(1);

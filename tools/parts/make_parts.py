@@ -247,11 +247,12 @@ def split_module(widths, force):
 
 
 def separator_module(force):
-    """Cuts the bottom surface (the stage below falls away) and pushes the two sides apart."""
+    """Cuts the top surface and pushes the two sides apart: the separator falls away with the stage below
+    (as the build scene's stage statistics count it)."""
     return {"type": "SeparatorModule", "id": "separator", "enabled": True, "fields": {
-        "separated": {"boolValue": False}, "separationForce": vec2(0, -force), "showParametersDescription": True,
+        "separated": {"boolValue": False}, "separationForce": vec2(0, force), "showParametersDescription": True,
         "onSeparate": [{"target": ref("root"), "component": "SeparatorModule", "operation": "SeparateSurface",
-                        "arg": 0}]}}
+                        "arg": 1}]}}
 
 
 def sprite_mesh(name, texture, rect, spine, pos=(0, 0), order=0, color=None, active=True):

@@ -71,6 +71,14 @@ void SeparatorModule::SeparateSurface(int surfaceId) {
     Part::DestroyJoint(joint, true);
   }
   if (!self || cuts.empty()) return;
+  // What the parts show depends on their neighbours (an engine's interstage covers it while it sits on
+  // the separator): both sides of the cut look again, or an upper stage's engine could never start.
+  std::vector<Part*> touched{part};
+  for (const Cut& cut : cuts)
+    if (cut.other) touched.push_back(cut.other.get());
+  for (Part* p : touched) p->CreateKeys();
+  for (Part* p : touched) p->UpdateData();
+  for (Part* p : touched) p->UpdateIcon();
 
   Vector2 at;
   engine::Rigidbody* own = BodyAndPoint(*part, at);

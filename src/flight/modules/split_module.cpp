@@ -12,11 +12,11 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/registry.hpp"
 #include "engine/templates.hpp"
+#include "flight/create_rocket.hpp"
 #include "flight/modules/separator_module.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
-#include "parts/part_appearance.hpp"
 
 namespace apsis {
 
@@ -88,23 +88,18 @@ void SplitModule::Deploy(std::vector<engine::Handle<SplitModule>>& partsToPush) 
   // neither weigh twice nor push each other apart.
   const float pieceMass = part->mass / static_cast<float>(pieces.size());
   for (size_t i = 0; i < pieces.size(); ++i) {
-    engine::Node* node = tpl->Instantiate(part->node()->parent());
-    Part* piece = node->GetComponent<Part>();
+    Part* piece = CreateRocket::CreatePart(*tpl, *part->partData, part->orientation, part->node()->parent(),
+                                           part->node()->localPosition(), part->skinId, part->interactionKeys);
+    if (!piece) continue;  // logged
+    engine::Node* node = piece->node();
     SplitModule* split = node->GetComponent<SplitModule>();
-    if (!piece || !split) {
-      engine::LogError("{}: the template has no Part or SplitModule; the piece is left out", tpl->name());
+    if (!split) {
+      engine::LogError("{}: the template has no SplitModule; the piece is left out", tpl->name());
       node->engine().DestroyImmediate(node);
       continue;
     }
-    piece->partData = part->partData;
-    piece->orientation = part->orientation;
-    piece->skinId = part->skinId;
-    piece->interactionKeys = part->interactionKeys;
     piece->mass = pieceMass;
     piece->centerOfMass = part->centerOfMass;
-    node->SetLocalPosition(part->node()->localPosition());
-    Utility::ApplyOrientation(node, piece->orientation);
-    Utility::ApplySkin(node, *piece->partData, piece->skinId, piece->orientation);
     piece->UpdateData();
     if (manager) {
       piece->vessel = part->vessel;
