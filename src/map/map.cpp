@@ -116,7 +116,6 @@ float Map::PixelToMapUnits(const engine::Camera& camera) const {
 
 void Map::OnClick(Vector2 posWorld) {
   if (!view_) return;
-  MapView::Item before = view_->selected;
   bool hit = view_->OnClickEmpty(posWorld);
   double now = engine().unscaledTime();
   // A second tap on the same body soon after the first focuses it.
@@ -124,7 +123,7 @@ void Map::OnClick(Vector2 posWorld) {
       now - lastClickTime_ < kDoubleClickSeconds)
     view_->Focus();
   if (hit && Ref::inputController) Ref::inputController->PlayClickSound(0.6f);
-  lastClicked_ = view_->selected ? view_->selected : before;
+  lastClicked_ = view_->selected;
   lastClickTime_ = now;
 }
 

@@ -1,8 +1,8 @@
 #include "map/orbit_lines.hpp"
 
 #include <cmath>
-#include <cstdio>
 
+#include "flight/display/readouts.hpp"
 #include "orbit/kepler.hpp"
 #include "planets/planet.hpp"
 
@@ -28,15 +28,6 @@ const std::vector<Vector2>& OrbitLines::EllipsePoints() {
   return points;
 }
 
-std::string OrbitLines::FormatDistance(double metres) {
-  char text[48];
-  if (!std::isfinite(metres)) return "-";
-  if (metres < 10000) std::snprintf(text, sizeof text, "%.0fm", metres);
-  else if (metres < 1e7) std::snprintf(text, sizeof text, "%.1fkm", metres / 1000);
-  else std::snprintf(text, sizeof text, "%.2fMm", metres / 1e6);
-  return text;
-}
-
 void OrbitLines::DrawCounter(Context& c, Double3 posA, Double3 posB, Color color, const Planet* body,
                              const std::string& name, int priority, double extraDistance) {
   double d = (posA - posB).magnitude2d();
@@ -44,7 +35,7 @@ void OrbitLines::DrawCounter(Context& c, Double3 posA, Double3 posB, Color color
   Vector2 a = node + (posA / kMapScale).toVector2();
   Vector2 b = node + (posB / kMapScale).toVector2();
   float alpha = static_cast<float>(((d + extraDistance) / c.zoom / 0.08 - 1) * 4);
-  c.labels.DrawTextElement(name + FormatDistance(d), 45, alpha, priority, (a + b) * 0.5f);
+  c.labels.DrawTextElement(name + RoundUI(d), 45, alpha, priority, (a + b) * 0.5f);
   c.frame.dotted.push_back({a, b, color});
 }
 

@@ -34,11 +34,9 @@ class OrbitLines {
   static void DrawOrbitLines(Context& context, std::vector<Orbit>& orbits);
   static void DrawOrbitStats(Context& context, bool showPeri, bool showApo, const Orbit& orbit);
   // A dotted line between two points (metres around `body`) with the label name + distance at
-  // its middle; the label shows once the marker is longer than 8 % of the zoom.
+  // its middle (the distance as the flight display writes it); the label shows once the marker is longer than 8 % of the zoom.
   static void DrawCounter(Context& context, Double3 posA, Double3 posB, Color color, const Planet* body,
                           const std::string& name, int priority, double extraDistance);
-  // Distance as the flight display writes it: metres below 10 km, then km, then Mm.
-  static std::string FormatDistance(double metres);
   // Unit directions of the closed-orbit line, starting at periapsis.
   static const std::vector<Vector2>& EllipsePoints();
 };
