@@ -1,5 +1,6 @@
 #pragma once
 // The flight scene as the map sees it: the loaded bodies, the controller's vessels and clock.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,11 @@ class FlightMapSource : public MapSource {
   Planet* StartBody() const override;
   void SwitchTo(MapVessel* vessel) override;
   void Destroy(MapVessel* vessel) override;
+  // Opens the flight's recovery menu for the map's selection.
+  void Recover(MapVessel* /*vessel*/) override {
+    if (recover) recover();
+  }
+  std::function<void()> recover;
 
   // The map's view of a vessel (made on first use, dropped when the vessel is gone).
   MapVessel* Of(Vessel* vessel) const;

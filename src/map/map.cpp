@@ -15,6 +15,7 @@
 #include "engine/render/sorting_layers.hpp"
 #include "engine/render/texture.hpp"
 #include "flight/controller.hpp"
+#include "flight/controls/flight_commands.hpp"
 #include "flight/vessel.hpp"
 #include "map/flight_map_source.hpp"
 #include "map/map_drawing.hpp"
@@ -37,6 +38,10 @@ void Map::Start() {
   }
   source_ = std::make_unique<FlightMapSource>(*controller);
   view_ = std::make_unique<MapView>(*source_);
+  source_->recover = [this] {
+    engine::Node* ui = engine().Find("Flight Interface");
+    if (FlightCommands* commands = ui ? ui->GetComponent<FlightCommands>() : nullptr) commands->StartRecovery();
+  };
 
   engine::Node* holder = engine::Node::Create("Map Drawing", node());
   int layer = engine::layers::Register(kLayerName);
