@@ -236,10 +236,23 @@ def flight_layout():
              [image("UI/Flight Button", rgba(0.45, 0.2, 0.2, 0.95)), button((240, 90)), click("CancelRecovery")],
              [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("取消", 32, key="Common.Cancel"))]),
     ], id="recoverMenu", active=False)
+    def hint(name, id, label, key, rect_fields, landscape):
+        return node(name, rect_fields, [image("UI/Flight Panel", rgba(0.98, 0.78, 0.25, 0.92), sliced=True)],
+                    [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -12)),
+                          text(label, 26, color=rgba(0.08, 0.06, 0.02, 1), key=key))],
+                    id=id, active=False, landscape=landscape)
+    hints = node("Instructions", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], [
+        hint("Parts Hint", "hintParts", "点击引擎来启动它", "Flight.HintParts",
+             rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 260), (460, 80)), rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (460, 80))),
+        hint("Slide Throttle Hint", "hintSlide", "上下滑动来调节节流阀", "Flight.HintSlide",
+             rect((1, 0), (1, 0), (1, 0), (-170, 440), (400, 80)), rect((1, 0), (1, 0), (1, 0), (-170, 360), (400, 80))),
+        hint("Toggle Throttle Hint", "hintToggle", "点击这里开关节流阀", "Flight.HintToggle",
+             rect((1, 0), (1, 0), (1, 0), (-30, 200), (380, 80)), rect((1, 0), (1, 0), (1, 0), (-320, 60), (380, 80))),
+    ])
     canvas = {"name": "Flight Canvas", "components": [
         {"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334, "matchWidthOrHeight": 0, "sortingOrder": 0}},
         {"type": "UIOrientation", "fields": {"portraitSize": v2(750, 1334)}}],
-        "children": [arrow_area, top_right, cheats, gauges, controls, recovery, menu_button, dropdown]}
+        "children": [arrow_area, top_right, cheats, gauges, controls, hints, recovery, menu_button, dropdown]}
     ref = lambda i: {"$ref": i}
     return {"name": "Flight Interface", "id": "root", "components": [
         {"type": "FlightDisplay", "fields": {
@@ -251,7 +264,9 @@ def flight_layout():
         {"type": "FlightCamera", "fields": {}},
         {"type": "FlightControls", "fields": {
             "leftArrow": ref("leftArrow"), "rightArrow": ref("rightArrow"), "up": ref("rcsUp"), "down": ref("rcsDown"),
-            "left": ref("rcsLeft"), "right": ref("rcsRight"), "throttleBar": ref("throttleBar")}},
+            "left": ref("rcsLeft"), "right": ref("rcsRight"), "throttleBar": ref("throttleBar"),
+            "instructionsPartsHolder": ref("hintParts"), "instructionToggleThrottleHolder": ref("hintToggle"),
+            "instructionSlideThrottleHolder": ref("hintSlide")}},
         {"type": "FlightCommands", "fields": {
             "controlsGroup": ref("controls"), "recoverMenuHolder": ref("recoverMenu"), "recoverTitle": ref("recoverTitle"),
             "recoverColumn1": ref("recoverColumn1"), "recoverColumn2": ref("recoverColumn2"),

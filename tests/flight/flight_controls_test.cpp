@@ -233,9 +233,19 @@ TEST_F(FlightControlsTest, OnlyATapTogglesTheThrottleAndAHeldArrowSteersEveryFra
 TEST_F(FlightControlsTest, TheThrottleSliderFollowsTheFingerAndRefusesWithoutControl) {
   ASSERT_TRUE(rocket && controls);
   engine::Node* bar = controls->throttleBar.get();
+  // A first flight from the build scene shows the hints; sliding the throttle puts its own away.
+  ASSERT_TRUE(controls->instructionSlideThrottleHolder && controls->instructionToggleThrottleHolder);
+  EXPECT_TRUE(controls->instructionSlideThrottleHolder->activeSelf());
+  EXPECT_TRUE(controls->instructionToggleThrottleHolder->activeSelf());
+  EXPECT_TRUE(controls->instructionsPartsHolder->activeSelf());
   rocket->SetThrottle(VesselThrottle::Make(true, 0));
   Slide(Centre(bar), 159);
   EXPECT_NEAR(rocket->throttle->throttleRaw, 0.5f, 1e-4);
+  EXPECT_FALSE(controls->instructionSlideThrottleHolder->activeSelf());
+  EXPECT_TRUE(controls->instructionToggleThrottleHolder->activeSelf());
+  commands->ToggleThrottle();
+  EXPECT_FALSE(controls->instructionToggleThrottleHolder->activeSelf());
+  commands->ToggleThrottle();
   EXPECT_TRUE(rocket->throttle->throttleOn);
   Slide(Centre(bar), 400);
   EXPECT_FLOAT_EQ(rocket->throttle->throttleRaw, 1);

@@ -47,7 +47,20 @@ void FlightControls::RegisterType(engine::Registry& registry) {
       .Field("down", &FlightControls::down)
       .Field("left", &FlightControls::left)
       .Field("right", &FlightControls::right)
-      .Field("throttleBar", &FlightControls::throttleBar);
+      .Field("throttleBar", &FlightControls::throttleBar)
+      .Field("instructionsPartsHolder", &FlightControls::instructionsPartsHolder)
+      .Field("instructionToggleThrottleHolder", &FlightControls::instructionToggleThrottleHolder)
+      .Field("instructionSlideThrottleHolder", &FlightControls::instructionSlideThrottleHolder);
+}
+
+void FlightControls::Awake() {
+  // Before the scene's first frame, so the controller's start sees the hints it is to show.
+  engine::Node* node = engine().FindRoot("InputController");
+  InputController* input = node ? node->GetComponent<InputController>() : Ref::inputController.get();
+  if (!input) return;
+  input->instructionsPartsHolder = instructionsPartsHolder;
+  input->instructionToggleThrottleHolder = instructionToggleThrottleHolder;
+  input->instructionSlideThrottleHolder = instructionSlideThrottleHolder;
 }
 
 void FlightControls::Update() {
@@ -80,10 +93,15 @@ void FlightControls::OnHoldUI(int fingerId, engine::Node* button, engine::Vec2, 
       return;
     }
     SetThrottleRaw(mainVessel->throttle->throttleRaw + deltaPixel.y / -kThrottlePixels, mainVessel->throttle->throttleOn);
-    if (engine::Node* hint = input->instructionSlideThrottleHolder.get(); hint && hint->activeSelf()) {
-      hint->SetActive(false);
-      input->CheckAllInstructions();
-    }
+    ThrottleSlid();
+  }
+}
+
+void FlightControls::ThrottleSlid() {
+  InputController* input = Ref::inputController.get();
+  if (engine::Node* hint = input ? input->instructionSlideThrottleHolder.get() : nullptr; hint && hint->activeSelf()) {
+    hint->SetActive(false);
+    input->CheckAllInstructions();
   }
 }
 
@@ -222,6 +240,9 @@ void FlightControls::ReadKeys() {
   else if (keys.GetKeyDown('x')) SetThrottleRaw(0, mainVessel->throttle->throttleOn);
   else if (keys.GetKey(engine::keys::kLeftShift)) SetThrottleRaw(raw + step, true);
   else if (keys.GetKey(engine::keys::kLeftCtrl)) SetThrottleRaw(raw - step, mainVessel->throttle->throttleOn);
+  if (keys.GetKey(engine::keys::kLeftShift) || keys.GetKey(engine::keys::kLeftCtrl) || keys.GetKeyDown('z') ||
+      keys.GetKeyDown('x'))
+    ThrottleSlid();
   if (keys.GetKeyDown(engine::keys::kSpace)) UseNextStage();
 }
 

@@ -29,6 +29,8 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
 
   // --- layout ---
   engine::Handle<engine::Node> leftArrow, rightArrow, up, down, left, right, throttleBar;
+  // The first-flight hints, handed to the scene's input controller, which shows them at the start.
+  engine::Handle<engine::Node> instructionsPartsHolder, instructionToggleThrottleHolder, instructionSlideThrottleHolder;
 
   // The topmost part under a world point (greatest local z of the hit colliders), or null.
   static Part* PointCastPart(engine::Vec2 posWorld);
@@ -47,6 +49,7 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   void ApplyZoom(float zoomDelta) override;
   void ApplyDraging(engine::Vec2 posDeltaPixel) override;
 
+  void Awake() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -54,6 +57,8 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
 
  private:
   void ReadKeys();
+  // The throttle moved by hand: the sliding hint has done its work.
+  static void ThrottleSlid();
   void ShowArrowHighlights();
   std::array<bool, Touch::kFingers> heldLastFrame_{}, heldThisFrame_{};
   bool rightDragging_ = false;
