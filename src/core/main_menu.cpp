@@ -8,6 +8,7 @@
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "core/input_controller.hpp"
+#include "save/world.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/node.hpp"
@@ -59,10 +60,7 @@ void MainMenu::RegisterType(engine::Registry& registry) {
       .Op("ExportResoures", &MainMenu::ExportResoures);
 }
 
-bool MainMenu::CanResumeGame() {
-  // Worlds and their persistent saves are not kept yet, so there is never a flight to resume.
-  return false;
-}
+bool MainMenu::CanResumeGame() { return World::GetWorldByName().HasPersistant(); }
 
 void MainMenu::Start() {
   if (!CanResumeGame() && resumeButtonText) resumeButtonText->color = {1, 1, 1, kDimmedAlpha};

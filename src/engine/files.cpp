@@ -203,6 +203,13 @@ std::optional<std::string> ReadText(const fs::path& path, std::string* error, si
   return out;
 }
 
+bool SyncFolder(const fs::path& dir) {
+  int dirFd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool ok = dirFd >= 0 && FsyncRetrying(dirFd);
+  if (dirFd >= 0) ::close(dirFd);
+  return ok;
+}
+
 bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode, std::string* error) {
   std::string why;
   auto fail = [&](std::string reason) {
@@ -252,10 +259,7 @@ bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode,
     return fail(why);
   }
   // The rename itself reaches the disk only with the folder's entry.
-  int dirFd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0 || !FsyncRetrying(dirFd))
-    LogError("Wrote {} but could not sync its folder: {}", path.string(), SystemError(errno));
-  if (dirFd >= 0) ::close(dirFd);
+  if (!SyncFolder(dir)) LogError("Wrote {} but could not sync its folder: {}", path.string(), SystemError(errno));
   RemoveStaleTemporaries(dir, path.filename().string());
   return true;
 }

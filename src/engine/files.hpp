@@ -36,6 +36,9 @@ std::optional<std::string> ReadText(const fs::path& path, std::string* error = n
 bool WriteTextAtomic(const fs::path& path, std::string_view text, unsigned mode = 0644,
                      std::string* error = nullptr);
 
+// Puts a folder's entries (a rename, a removal) on the disk; false when that failed.
+bool SyncFolder(const fs::path& dir);
+
 // "1 MiB", "512 KiB", "300 bytes": sizes in messages.
 std::string SizeText(size_t bytes);
 

@@ -7,6 +7,7 @@
 #include "flight/controller.hpp"
 #include "flight/planet_manager.hpp"
 #include "flight/display/flight_interface.hpp"
+#include "save/flight_saves.hpp"
 
 namespace apsis {
 
@@ -19,6 +20,7 @@ Controller* CreateGameScene(Ref& ref) {
     return nullptr;
   }
   ref.Controller = controller;
+  InstallSaveHooks(*controller);
   ref.PlanetManager = root->GetComponentInChildren<PlanetManager>();
   CreateFlightInterface();
   return controller;

@@ -95,7 +95,10 @@ std::optional<std::string> Blueprint::CreateBlueprint(const std::string& bluepri
     return std::nullopt;
   }
   ObjectFile file = folder.ToFile(name + "." + kExtension, false);
-  file.PreventOverwrite();
+  if (!file.PreventOverwrite()) {
+    engine::LogError("Every numbered name of blueprint {} is taken: nothing is written", name);
+    return std::nullopt;
+  }
   if (!file.FlushJUTILObject(blueprint.ToJson())) return std::nullopt;
   return file.FileName(false);
 }

@@ -76,17 +76,18 @@ void ObjectFile::SetFileName(const std::string& newName) {
   path = cut == std::string::npos ? name : path.substr(0, cut + 1) + name;
 }
 
-void ObjectFile::PreventOverwrite() {
-  if (!Exists()) return;
+bool ObjectFile::PreventOverwrite() {
+  if (!Exists()) return true;
   std::string base = FileName(false);
   for (int i = 1; i <= 999; ++i) {
     ObjectFile candidate = *this;
     candidate.SetFileName(base + " " + std::to_string(i));
     if (!candidate.Exists()) {
       path = candidate.path;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace apsis

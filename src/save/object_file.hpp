@@ -42,9 +42,9 @@ class ObjectFile : public ObjectPath {
 
   std::string FileName(bool extention) const;
   void SetFileName(const std::string& newName);
-  // When the file exists, moves path to the first free "<name> <i>.<ext>" for i = 1..999;
-  // when all exist the path stays and the caller overwrites it.
-  void PreventOverwrite();
+  // When the file exists, moves path to the first free "<name> <i>.<ext>" for i = 1..999. False,
+  // the path unchanged, when all are taken: the caller must not write (it would overwrite).
+  [[nodiscard]] bool PreventOverwrite();
 };
 
 }  // namespace apsis

@@ -73,21 +73,21 @@ TEST_F(StoragePaths, LocationsLieUnderTheUserFolder) {
 
 TEST_F(StoragePaths, PreventOverwriteTakesTheFirstFreeNumber) {
   ObjectFile file((userDir / "a.bp").string(), false);
-  file.PreventOverwrite();
+  EXPECT_TRUE(file.PreventOverwrite());
   EXPECT_EQ(file.FileName(true), "a.bp") << "a free name stays";
 
   Touch(userDir / "a.bp");
   Touch(userDir / "a 1.bp");
   Touch(userDir / "a 3.bp");
-  file.PreventOverwrite();
+  EXPECT_TRUE(file.PreventOverwrite());
   EXPECT_EQ(file.path, (userDir / "a 2.bp").string());
 }
 
-TEST_F(StoragePaths, PreventOverwriteKeepsThePlainNameWhenAllNumbersAreTaken) {
+TEST_F(StoragePaths, PreventOverwriteRefusesWhenAllNumbersAreTaken) {
   Touch(userDir / "full.qks");
   for (int i = 1; i <= 999; ++i) Touch(userDir / ("full " + std::to_string(i) + ".qks"));
   ObjectFile file((userDir / "full.qks").string(), false);
-  file.PreventOverwrite();
+  EXPECT_FALSE(file.PreventOverwrite());
   EXPECT_EQ(file.FileName(true), "full.qks");
 }
 

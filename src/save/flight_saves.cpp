@@ -1,0 +1,49 @@
+#include "save/flight_saves.hpp"
+
+#include <memory>
+
+#include "core/ref.hpp"
+#include "flight/controller.hpp"
+#include "save/game_saver.hpp"
+#include "save/world.hpp"
+
+namespace apsis {
+
+namespace {
+
+// Reads the world's save; marks the world so it is never written over when its file is stuck.
+std::optional<GameSaver::Quicksave> ReadWorld(World& world, const std::shared_ptr<bool>& keepOff) {
+  World::Read read = World::Read::Missing;
+  std::optional<GameSaver::Quicksave> save = world.LoadPersistant(&read);
+  *keepOff = read == World::Read::Stuck;
+  return save;
+}
+
+}  // namespace
+
+void InstallSaveHooks(Controller& controller) {
+  auto keepOff = std::make_shared<bool>(false);
+  controller.saves.loadPersistant = [keepOff] {
+    World world = World::GetWorldByName();
+    std::optional<GameSaver::Quicksave> save = ReadWorld(world, keepOff);
+    if (!save) return false;
+    std::string why;
+    if (GameSaver::LoadGame(*save, &why)) return true;
+    // A readable save this scene cannot place is still the player's world: kept, not written over.
+    *keepOff = !world.SetAside(why);
+    return false;
+  };
+  controller.saves.loadForLaunch = [keepOff](Double3 pad) {
+    World world = World::GetWorldByName();
+    std::optional<GameSaver::Quicksave> save = ReadWorld(world, keepOff);
+    if (!save) return false;
+    save->velocityOffset = {};
+    return GameSaver::LoadForLaunch(std::move(*save), pad);
+  };
+  controller.saves.updatePersistant = [keepOff] {
+    if (*keepOff) return;
+    World::GetWorldByName().UpdatePersistant();
+  };
+}
+
+}  // namespace apsis
