@@ -30,5 +30,6 @@ CommandRun SetupValidate(CLI::App& sub);
 CommandRun SetupSettings(CLI::App& sub);
 CommandRun SetupRecord(CLI::App& sub);
 CommandRun SetupShot(CLI::App& sub);
+CommandRun SetupSaves(CLI::App& sub);
 
 }  // namespace apsis::app

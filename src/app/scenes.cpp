@@ -7,9 +7,11 @@
 #include "core/menu_manager.hpp"
 #include "core/scene_frame.hpp"
 #include "engine/engine.hpp"
+#include "flight/controller.hpp"
 #include "flight/game_scene.hpp"
 #include "planets/asset_loader.hpp"
 #include "sharing/game_tracker.hpp"
+#include "world/flight_saves.hpp"
 
 namespace apsis::app {
 namespace {
@@ -31,7 +33,8 @@ void RegisterScenes(engine::Engine& engine) {
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
       Ref& ref = BuildSceneFrame(scene);
       if (scene == Ref::SceneType::Build) CreateBuildScene();
-      if (scene == Ref::SceneType::Game) CreateGameScene(ref);
+      if (scene == Ref::SceneType::Game)
+        if (Controller* controller = CreateGameScene(ref)) InstallSaveHooks(*controller);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/blueprint_validation.hpp"
+#include "app/save_validation.hpp"
 #include "core/translation_validation.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/files.hpp"
@@ -57,6 +58,7 @@ const std::vector<Validator>& Validators() {
        &CheckPlayerPlanets},
       {"blueprints", &IsBlueprintFile, &CheckBlueprintFiles, "your blueprints", &PlayerBlueprintsFolder,
        &CheckPlayerBlueprints},
+      {"saves", &IsSaveFile, &CheckSaveFiles, "your world", &PlayerWorldFolder, &CheckPlayerSaves},
       {"parts", &IsPartDefinitionFile, &CheckPartFiles},
       {"layouts", &engine::IsUILayoutFile, &engine::CheckUILayoutFiles},
       {"translations", &IsTranslationTable, &CheckTranslationFiles},

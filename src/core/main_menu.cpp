@@ -8,7 +8,8 @@
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "core/input_controller.hpp"
-#include "save/world.hpp"
+#include "save/object_file.hpp"
+#include "save/saving_paths.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/node.hpp"
@@ -60,7 +61,9 @@ void MainMenu::RegisterType(engine::Registry& registry) {
       .Op("ExportResoures", &MainMenu::ExportResoures);
 }
 
-bool MainMenu::CanResumeGame() { return World::GetWorldByName().HasPersistant(); }
+bool MainMenu::CanResumeGame() {
+  return Saving::WorldLocation("main").ToFile(Saving::kPersistantName, false).Exists();
+}
 
 void MainMenu::Start() {
   if (!CanResumeGame() && resumeButtonText) resumeButtonText->color = {1, 1, 1, kDimmedAlpha};

@@ -7,7 +7,6 @@
 #include "flight/controller.hpp"
 #include "flight/planet_manager.hpp"
 #include "flight/display/flight_interface.hpp"
-#include "save/flight_saves.hpp"
 
 namespace apsis {
 
@@ -20,7 +19,6 @@ Controller* CreateGameScene(Ref& ref) {
     return nullptr;
   }
   ref.Controller = controller;
-  InstallSaveHooks(*controller);
   ref.PlanetManager = root->GetComponentInChildren<PlanetManager>();
   CreateFlightInterface();
   return controller;

@@ -15,6 +15,7 @@ std::string BasePath() { return "Saving"; }
 
 ObjectPath BlueprintLocation() { return UnderBase({BasePath(), "Blueprints"}); }
 ObjectPath WorldSavingLocation() { return UnderBase({BasePath(), "Worlds"}); }
+ObjectPath WorldLocation(const std::string& world) { return UnderBase({BasePath(), "Worlds", world}); }
 ObjectPath PlanetDataLocation() { return UnderBase({"Resources", "Planet Data"}); }
 ObjectPath TextureDataLocation() { return UnderBase({"Resources", "Textures"}); }
 

@@ -15,6 +15,9 @@ namespace apsis::Saving {
 std::string BasePath();
 ObjectPath BlueprintLocation();
 ObjectPath WorldSavingLocation();
+// A world's folder and, in it, the save the flight scene resumes from.
+ObjectPath WorldLocation(const std::string& world);
+inline constexpr const char* kPersistantName = "Persistant.qks";
 ObjectPath PlanetDataLocation();
 ObjectPath TextureDataLocation();
 

@@ -10,9 +10,9 @@
 #include "flight/modules/engine_module.hpp"
 #include "flight/modules/resource_module.hpp"
 #include "flight/parts_manager.hpp"
-#include "save/flight_saves.hpp"
-#include "save/game_saver.hpp"
-#include "save/world.hpp"
+#include "world/flight_saves.hpp"
+#include "world/game_saver.hpp"
+#include "world/world.hpp"
 #include "support/temp_folder.hpp"
 
 namespace apsis::test {
@@ -115,12 +115,21 @@ TEST_F(GameSave, RoundTripKeepsVesselsPartsJointsValuesAndStates) {
 
 TEST_F(GameSave, TextIsTheSameUnderACommaLocale) {
   const std::string text = GameSaver::ToText(ThreeVessels());
+  // A German locale of our own when the system has none installed.
+  const fs::path locales = folder.path() / "locales";
+  fs::create_directories(locales);
+  const std::string make = "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) == 0) setenv("LOCPATH", locales.c_str(), 1);
   const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
-    GTEST_SKIP() << "no German locale installed";
+  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  if (!german) GTEST_SKIP() << "no German locale can be made";
+  char decimal[16];
+  std::snprintf(decimal, sizeof decimal, "%.1f", 1.5);
   std::optional<GameSaver::Quicksave> read = GameSaver::FromText(text, "test", nullptr);
   const std::string again = read ? GameSaver::ToText(*read) : "";
   std::setlocale(LC_NUMERIC, before.c_str());
+  ASSERT_STREQ(decimal, "1,5") << "the comma locale is in force";
   EXPECT_EQ(again, text);
 }
 

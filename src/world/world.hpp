@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "save/game_saver.hpp"
+#include "world/game_saver.hpp"
 #include "save/object_file.hpp"
+#include "save/saving_paths.hpp"
 
 namespace apsis {
 
 class World {
  public:
-  static constexpr const char* persistantName = "Persistant.qks";
+  static constexpr const char* persistantName = Saving::kPersistantName;
   static constexpr const char* kExtension = "qks";
   static constexpr const char* kUnnamed = "Unnamed Quicksave";
   // Longest name kept, in bytes, so that "<name> 999.qks" stays within a file name's 255.
@@ -60,9 +61,6 @@ class World {
 
   // The same text file with the whole save read: nothing, with the reason, when it is not one.
   static std::optional<GameSaver::Quicksave> ReadSaveFile(const ObjectFile& file, std::string* error);
-
- private:
-  std::string folder_;
 };
 
 }  // namespace apsis

@@ -1,4 +1,4 @@
-#include "save/world.hpp"
+#include "world/world.hpp"
 
 #include <ctime>
 #include <filesystem>
@@ -14,9 +14,7 @@ namespace apsis {
 namespace fs = std::filesystem;
 
 World::World(const std::string& name) {
-  ObjectPath folder = Saving::WorldSavingLocation();
-  folder.Extend(name);
-  folder_ = folder.path;
+  ObjectPath folder = Saving::WorldLocation(name);
   if (!folder.CreatePath()) engine::LogError("Cannot create the world folder {}", folder.path);
   persistantPath = folder.ToFile(persistantName, false);
   quicksavesPath = folder.CopyObject();
@@ -95,7 +93,7 @@ bool World::SetAside(const std::string& why) {
   }
   engine::files::SyncFolder(fs::path(persistantPath.path).parent_path());
   engine::LogError("The world's save cannot be used ({}); it is kept as {}", why, aside.path);
-  MenuManager::ShowMsg("世界存档无法读取，已保留为 \"" + aside.FileName(true) + "\"，新的世界已开始", 6, true);
+  MenuManager::ShowMsg("世界存档无法读取，已另存，新的世界已开始", 6, true);
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "save/game_saver.hpp"
+#include "world/game_saver.hpp"
 
 #include <cmath>
 
@@ -113,7 +113,7 @@ std::string GameSaver::ToText(const Quicksave& save) {
 }
 
 std::optional<GameSaver::Quicksave> GameSaver::FromText(std::string_view text, const std::string& source,
-                                                        std::string* error) {
+                                                        std::string* error, std::vector<std::string>* dropped) {
   auto fail = [&](const std::string& why) -> std::optional<Quicksave> {
     if (error) *error = why;
     engine::LogError("Save {} refused: {}", source, why);
@@ -134,6 +134,7 @@ std::optional<GameSaver::Quicksave> GameSaver::FromText(std::string_view text, c
     const std::string place = engine::JsonPlace("vessels", i);
     if (!engine::ReadJsonValue((*list)[i], vessel, vesselReport, place) || !vesselReport.clean()) {
       engine::LogError("Save {}: vessel {} is skipped: {}", source, i, vesselReport.First());
+      if (dropped) dropped->push_back("vessel " + std::to_string(i) + " is skipped: " + vesselReport.First());
       continue;
     }
     if (static_cast<int>(i) == save.mainVesselId) mainId = kept;
@@ -356,6 +357,7 @@ Vessel* GameSaver::LoadVessel(const VesselSave& v) {
     else p->node()->engine().Destroy(p->node());
   }
   for (Part* p : vessel->partsManager->parts) {
+    p->UpdateData();  // the hitboxes and surfaces the saved keys switch to
     p->UpdateIcon();
     p->UpdateDragSurfaces();
   }
@@ -363,8 +365,11 @@ Vessel* GameSaver::LoadVessel(const VesselSave& v) {
   vessel->partsManager->ReCenter();
   const Double3 scene = v.globalPosition - Ref::positionOffset;
   engine::Rigidbody& rb = *vessel->partsManager->rb2d;
-  rb.SetPosition({static_cast<float>(scene.x), static_cast<float>(scene.y)});
+  // The saved place is the centre of mass, which the body's origin need not be.
   rb.SetRotation(v.rotation);
+  rb.SetPosition({static_cast<float>(scene.x), static_cast<float>(scene.y)});
+  const engine::Vec2 centreOffset = rb.GetWorldCenterOfMass() - rb.GetPosition();
+  rb.SetPosition({static_cast<float>(scene.x) - centreOffset.x, static_cast<float>(scene.y) - centreOffset.y});
   const auto state = static_cast<Vessel::State>(v.state);
   switch (state) {
     case Vessel::State::RealTime: {
@@ -422,6 +427,9 @@ bool GameSaver::LoadGame(const Quicksave& loadedData, std::string* error) {
 
   ClearScene();
   controller->SwitchLocation(body, main.globalPosition, false, 0);
+  // A new scene's origin may equal the last flight's, which a switch would not apply: the pad and
+  // the terrain are placed for this one whatever it is.
+  controller->UpdatePositionOffset(Ref::positionOffset, true);
   Ref::velocityOffset = loadedData.velocityOffset;
   controller->globalTime = loadedData.globalTime;
   const int phases = static_cast<int>(controller->warpSpeeds.size());

@@ -64,7 +64,9 @@ class GameSaver {
   // A save from a file's text; nullopt with the reason in error when the text is not a save. A
   // vessel record with a fault is dropped (and mainVesselId follows the records kept), so one bad
   // vessel never costs the rest of the world; a fault in the save's own members refuses it.
-  static std::optional<Quicksave> FromText(std::string_view text, const std::string& source, std::string* error);
+  // `dropped` receives one line per vessel record left out.
+  static std::optional<Quicksave> FromText(std::string_view text, const std::string& source, std::string* error,
+                                           std::vector<std::string>* dropped = nullptr);
 
   static int GetVesselListIndex(const Vessel* vessel);
   static std::vector<VesselSave> GetVesselSaveData(const std::vector<Vessel*>& vessels);

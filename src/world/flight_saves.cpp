@@ -1,11 +1,11 @@
-#include "save/flight_saves.hpp"
+#include "world/flight_saves.hpp"
 
 #include <memory>
 
 #include "core/ref.hpp"
 #include "flight/controller.hpp"
-#include "save/game_saver.hpp"
-#include "save/world.hpp"
+#include "world/game_saver.hpp"
+#include "world/world.hpp"
 
 namespace apsis {
 

@@ -1,0 +1,107 @@
+// The world "main" in the shipped flight scene: the autosave, resuming it from the main menu, and a
+// world save that cannot be read, which is kept while a new world starts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/component_types.hpp"
+#include "app/scenes.hpp"
+#include "core/main_menu.hpp"
+#include "core/menu_manager.hpp"
+#include "core/ref.hpp"
+#include "core/saving_settings.hpp"
+#include "engine/engine.hpp"
+#include "engine/files.hpp"
+#include "engine/input/input_system.hpp"
+#include "flight/controller.hpp"
+#include "flight/parts_manager.hpp"
+#include "flight/vessel.hpp"
+#include "world/world.hpp"
+#include "support/temp_folder.hpp"
+
+namespace apsis::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60;
+
+class WorldResume : public testing::UserDirTest {
+ protected:
+  WorldResume() {
+    app::RegisterComponentTypes();
+    Vessel::InstallPartHooks();
+    eng.AddSystem<engine::InputSystem>();
+    app::RegisterScenes(eng);
+    const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
+    EXPECT_TRUE(design && Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
+  }
+  ~WorldResume() override {
+    Ref::velocityOffset = Ref::positionOffset = {};
+    Ref::timeWarping = false;
+    Ref::mainVessel = {};
+  }
+  void Open(Ref::SceneType from) {
+    Ref::currentScene = from;
+    ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
+    eng.RunFrames(2, kFrame);
+    ASSERT_TRUE(Ref::controller);
+  }
+  std::vector<std::string> WorldFiles() const {
+    std::vector<std::string> names;
+    for (const fs::path& f : engine::files::ListFiles(fs::path(world.persistantPath.path).parent_path()))
+      names.push_back(f.filename().string());
+    return names;
+  }
+
+  engine::Engine eng;
+  World world = World::GetWorldByName();
+};
+
+TEST_F(WorldResume, TheAutosavedWorldIsResumedFromTheMenu) {
+  EXPECT_FALSE(MainMenu::CanResumeGame());
+  Open(Ref::SceneType::Build);
+  ASSERT_TRUE(Ref::mainVessel);
+  const size_t parts = Ref::mainVessel->partsManager->parts.size();
+  eng.RunFrames(60 * 9, kFrame);
+  EXPECT_FALSE(world.HasPersistant()) << "the first autosave comes after 10 s";
+  eng.RunFrames(60 * 2, kFrame);
+  ASSERT_TRUE(world.HasPersistant());
+  EXPECT_TRUE(MainMenu::CanResumeGame());
+  const Double3 where = Ref::mainVessel->GetGlobalPosition();
+  Ref::controller->ExitGameScene(false);
+  eng.RunFrames(1, kFrame);
+
+  Open(Ref::SceneType::MainMenu);
+  Controller& c = *Ref::controller;
+  ASSERT_EQ(c.vessels.size(), 1u);
+  ASSERT_TRUE(Ref::mainVessel);
+  EXPECT_EQ(Ref::mainVessel->partsManager->parts.size(), parts);
+  EXPECT_GT(c.globalTime, 11);
+  EXPECT_LT((Ref::mainVessel->GetGlobalPosition() - where).magnitude2d(), 0.001);
+  eng.RunFrames(120, kFrame);
+  EXPECT_LT((Ref::mainVessel->GetGlobalPosition() - where).magnitude2d(), 0.01) << "it stands on the pad again";
+  EXPECT_LT(Ref::mainVessel->GetGlobalVelocity().magnitude2d(), 0.01);
+}
+
+TEST_F(WorldResume, AnUnreadableWorldIsKeptTheFlightStartsAndANewWorldIsSaved) {
+  const std::string broken = "{\"saveName\": \"Persistant\", \"vessels\": [{\"adr";
+  ASSERT_TRUE(engine::files::WriteTextAtomic(world.persistantPath.path, broken));
+  Open(Ref::SceneType::MainMenu);
+  EXPECT_TRUE(Ref::mainVessel) << "the flight starts with the last design";
+  ASSERT_TRUE(MenuManager::main);
+  EXPECT_NE(MenuManager::main->messageText().find("世界存档无法读取"), std::string::npos);
+  std::string kept;
+  for (const std::string& name : WorldFiles())
+    if (name.starts_with("Persistant (unreadable")) kept = name;
+  ASSERT_FALSE(kept.empty());
+  const fs::path keptPath = fs::path(world.persistantPath.path).parent_path() / kept;
+  EXPECT_EQ(engine::files::ReadText(keptPath), broken);
+  eng.RunFrames(60 * 11, kFrame);
+  World::Read read = World::Read::Missing;
+  ASSERT_TRUE(world.LoadPersistant(&read));
+  EXPECT_EQ(read, World::Read::Loaded);
+  EXPECT_EQ(engine::files::ReadText(keptPath), broken) << "the old world is never written over";
+}
+
+}  // namespace
+}  // namespace apsis::test
