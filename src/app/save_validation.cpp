@@ -27,13 +27,18 @@ std::vector<std::string> CheckSaveFiles(const std::vector<fs::path>& files) {
   return problems;
 }
 
-fs::path PlayerWorldFolder() { return fs::path(World::GetWorldByName().persistantPath.path).parent_path(); }
+fs::path PlayerWorldFolder() { return Saving::WorldLocation("main").path; }
 
+// Read without making the world's folders, as World would.
 std::vector<fs::path> WorldSaveFiles(const std::string& name) {
-  World world(name);
+  const ObjectPath folder = Saving::WorldLocation(name);
   std::vector<fs::path> files;
-  if (world.HasPersistant()) files.emplace_back(world.persistantPath.path);
-  for (const std::string& quicksave : world.GetQuicksavesList()) files.emplace_back(world.GetQuicksavePath(quicksave).path);
+  const ObjectFile persistant = folder.ToFile(World::persistantName, false);
+  if (persistant.Exists()) files.emplace_back(persistant.path);
+  ObjectPath quicksaves = folder.CopyObject();
+  quicksaves.Extend("Quicksaves");
+  for (const ObjectFile& file : quicksaves.FilesAtLocation())
+    if (file.GetPathExtention() == World::kExtension) files.emplace_back(file.path);
   return files;
 }
 

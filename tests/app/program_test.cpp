@@ -109,7 +109,8 @@ TEST_F(ProgramTest, LogLinesStayOffStdout) {
                               "): no problems\nChecked your planets (" +
                               (userDir / "Resources" / "Planet Data").string() +
                               "): no problems\nChecked your blueprints (" +
-                              (userDir / "Saving" / "Blueprints").string() + "): no problems\n";
+                              (userDir / "Saving" / "Blueprints").string() + "): no problems\nChecked your world (" +
+                              (userDir / "Saving" / "Worlds" / "main").string() + "): no problems\n";
   const Case cases[] = {
       {{"--headless", "--frames", "2"}, "", "Loading scene MainMenu"},
       {{"validate"}, checked + "No problems found.\n", ""},
