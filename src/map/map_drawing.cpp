@@ -35,6 +35,10 @@ void DrawMapFrame(const MapFrame& frame, engine::ImmediateDrawable& d) {
     std::vector<engine::Vec3> points = At(line.points, z);
     d.Strip(points, line.width, line.startColor, line.endColor, line.loop, kBodyLines);
   }
+  for (const MapFrame::Mesh& mesh : frame.outlines) {
+    std::vector<engine::Vec3> vertices = At(mesh.vertices, z);
+    d.Triangles(vertices, mesh.colors, mesh.triangles, kBody);
+  }
   for (const MapFrame::Mesh& mesh : frame.meshes) {
     std::vector<engine::Vec3> vertices = At(mesh.vertices, z);
     d.Triangles(vertices, mesh.colors, mesh.triangles, kMeshes);

@@ -60,7 +60,8 @@ struct MapFrame {
   std::vector<Line> lines;
   std::vector<Dotted> dotted;
   std::vector<Label> labels;
-  std::vector<Mesh> meshes;
+  std::vector<Mesh> meshes;    // transfer-window markers
+  std::vector<Mesh> outlines;  // bodies with terrain, in their map colour
   std::vector<Icon> icons;
   std::vector<Button> buttons;
   bool selectMarker = false, targetMarker = false;
@@ -73,6 +74,7 @@ struct MapFrame {
     dotted.clear();
     labels.clear();
     meshes.clear();
+    outlines.clear();
     icons.clear();
     buttons.clear();
     selectMarker = targetMarker = false;

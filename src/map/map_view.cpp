@@ -6,6 +6,7 @@
 #include "orbit/closest_approach.hpp"
 #include "orbit/kepler.hpp"
 #include "planets/planet.hpp"
+#include "planets/terrain_points.hpp"
 
 namespace apsis {
 
@@ -301,11 +302,35 @@ void MapView::PositionPlanets(MapFrame& frame) {
   for (Planet* body : source_.Bodies()) DrawBody(frame, body);
 }
 
+const std::vector<Vector2>& MapView::Outline(const Planet* body) {
+  auto [it, made] = outlines_.try_emplace(body);
+  if (made && body->data.hasTerrain) {
+    int n = std::clamp(body->data.BASE_DATA.mapResolution, 0, 4096);
+    if (n >= 16) {
+      TerrainPoints points =
+          body->data.TERRAIN_DATA.GetTerrainPoints(0, Kepler::Tau / n, n, n, false, *body);
+      for (int i = 1; i <= n; ++i) it->second.push_back(points.points[i].xy() * static_cast<float>(1 / mapScale));
+    }
+  }
+  return it->second;
+}
+
 void MapView::DrawBody(MapFrame& frame, Planet* body) {
   Vector2 node = NodePosition(body);
   const PlanetData& data = body->data;
   const float radius = static_cast<float>(body->Radius() / mapScale);
-  frame.discs.push_back({node, radius, data.BASE_DATA.mapColor.GetColor(), MapFrame::Layer::Body});
+  const Color color = data.BASE_DATA.mapColor.GetColor();
+  if (const std::vector<Vector2>& outline = Outline(body); !outline.empty()) {
+    MapFrame::Mesh mesh;
+    mesh.vertices.push_back(node);
+    for (Vector2 p : outline) mesh.vertices.push_back(node + p);
+    mesh.colors.assign(mesh.vertices.size(), color);
+    const int n = static_cast<int>(outline.size());
+    for (int i = 0; i < n; ++i) mesh.triangles.insert(mesh.triangles.end(), {0, 1 + i, 1 + (i + 1) % n});
+    frame.outlines.push_back(std::move(mesh));
+  } else {
+    frame.discs.push_back({node, radius, color, MapFrame::Layer::Body});
+  }
   if (data.hasAtmosphere && data.ATMOSPHERE_DATA.PHYSICS.density > 0)
     frame.discs.push_back({node, static_cast<float>((body->Radius() + data.ATMOSPHERE_DATA.PHYSICS.height) / mapScale),
                            White(0.1f), MapFrame::Layer::Atmosphere});

@@ -93,7 +93,10 @@ class MapView {
 
   MapSource& source_;
   ElementManager labels_;
-  std::unordered_map<const Planet*, Double3> nodes_;  // map units around the camera, exact
+  // The surface outline of a body with terrain, map units around its centre (made once).
+  const std::vector<Vector2>& Outline(const Planet* body);
+  std::unordered_map<const Planet*, Double3> nodes_;
+  std::unordered_map<const Planet*, std::vector<Vector2>> outlines_;  // map units around the camera, exact
   Double3 reference_;
   std::vector<Orbit> fresh_[2];  // chains computed this frame for vessels in real time
   int freshUsed_ = 0;

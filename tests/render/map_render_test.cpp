@@ -2,6 +2,7 @@
 // body reaching out toward its moon, the moon targeted, in landscape and portrait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -106,6 +107,33 @@ TEST_F(MapRender, StartBodyOrbitWithTheMoonTargeted) {
   EXPECT_TRUE(last.targetMarker);
   EXPECT_EQ(last.dotted.size(), 3u);  // two apsides and the approach
   EXPECT_EQ(last.meshes.size(), 1u);  // the ejection band on the vessel's orbit
+}
+
+// Close up the start body is its terrain outline in its map colour, not a plain circle: the
+// outline's radius varies around it.
+TEST_F(MapRender, StartBodyCloseUpShowsItsOutline) {
+  MapView map(source);
+  map.InitializeMap(verda, 1.2e6);
+  Draw(map, 800, 800, "map_verda_close");
+  std::size_t withTerrain = 0;
+  for (Planet* p : loader.planets) withTerrain += p->data.hasTerrain;
+  ASSERT_EQ(last.outlines.size(), withTerrain);
+  ASSERT_GT(withTerrain, 0u);
+  const Vector2 node = map.NodePosition(verda);
+  auto it = std::find_if(last.outlines.begin(), last.outlines.end(), [&](const MapFrame::Mesh& m) {
+    return m.vertices[0].x == node.x && m.vertices[0].y == node.y;
+  });
+  ASSERT_NE(it, last.outlines.end());
+  const MapFrame::Mesh& outline = *it;
+  float lo = INFINITY, hi = 0;
+  for (std::size_t i = 1; i < outline.vertices.size(); ++i) {
+    float r = std::hypot(outline.vertices[i].x - outline.vertices[0].x, outline.vertices[i].y - outline.vertices[0].y);
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+  EXPECT_GE(lo, verda->Radius() / 10000 * 0.98);  // valleys dip below the radius a little
+  EXPECT_LE(hi, (verda->Radius() + verda->maxTerrainHeight) / 10000 * 1.001);
+  EXPECT_GT(hi, lo);
 }
 
 }  // namespace
