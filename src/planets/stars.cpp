@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/engine.hpp"
+#include "engine/layers.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/random.hpp"
@@ -72,6 +73,15 @@ void stars::LateUpdate() {
   const engine::Node* eye = camera->node();
   const engine::Vec3 at = eye->worldPosition();
   node()->SetLocalPose({at.x, at.y, at.z + cameraDepth}, eye->worldRotation());
+  // The flight camera shows either the scene or the scaled copies of the bodies: the sky goes with
+  // whichever it shows.
+  if (camera->cullingMask & engine::layers::Mask(node()->layer())) return;
+  for (int layer = 0; layer < engine::kMaxLayers; ++layer) {
+    if (!(camera->cullingMask & engine::layers::Mask(layer))) continue;
+    node()->SetLayer(layer);
+    for (std::size_t i = 0; i < node()->childCount(); ++i) node()->child(i)->SetLayer(layer);
+    return;
+  }
 }
 
 void stars::CreateStars() {

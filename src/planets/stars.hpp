@@ -28,8 +28,8 @@ class stars : public engine::Behaviour {
   engine::Gradient gradient;
   float size = 1;
   int seed = 1;
-  // Above 0: the field stays this far in front of the main camera, turned with it, so the sky keeps
-  // its stars wherever the flight view goes.
+  // Above 0: the field stays this far in front of the main camera, turned with it and in a layer it
+  // draws, so the sky keeps its stars wherever the flight view goes.
   float cameraDepth = 0;
   // The coherent noise the stars are thinned by.
   std::function<float(float, float)> noise = PerlinNoise;

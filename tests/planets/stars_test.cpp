@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "engine/engine.hpp"
+#include "engine/layers.hpp"
 #include "engine/node.hpp"
+#include "engine/render/camera.hpp"
 #include "planets/stars.hpp"
 #include "support/log_capture.hpp"
 
@@ -81,6 +83,26 @@ TEST_F(StarField, NonPositiveNoiseScaleIsRefused) {
     f->CreateStars();
     EXPECT_EQ(f->node()->childCount(), 0u) << scale;
     EXPECT_FALSE(log.infos.empty());
+  }
+}
+
+TEST_F(StarField, FollowsTheMainCameraIntoTheLayerItDraws) {
+  engine::Node* eye = engine::Node::Create("Main Camera");
+  auto* camera = eye->AddComponent<engine::Camera>();
+  eye->SetLocalPose({120, -40, -23}, 15);
+  stars* f = Field(30);
+  f->cameraDepth = 500;
+  f->CreateStars();
+  const int scaled = engine::layers::Register("Scaled Space");
+  for (const unsigned mask : {engine::layers::Mask(scaled), ~engine::layers::Mask(scaled)}) {
+    camera->cullingMask = mask;
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(f->node()->localPosition().x, 120);
+    EXPECT_EQ(f->node()->localPosition().z, 477);
+    EXPECT_FLOAT_EQ(f->node()->localRotation(), 15);
+    ASSERT_GT(f->node()->childCount(), 0u);
+    for (std::size_t i = 0; i < f->node()->childCount(); ++i)
+      EXPECT_TRUE(mask & engine::layers::Mask(f->node()->child(i)->layer())) << "drawn by the camera";
   }
 }
 
