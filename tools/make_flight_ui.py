@@ -249,10 +249,15 @@ def flight_layout():
         hint("Toggle Throttle Hint", "hintToggle", "点击这里开关节流阀", "Flight.HintToggle",
              rect((1, 0), (1, 0), (1, 0), (-30, 200), (380, 80)), rect((1, 0), (1, 0), (1, 0), (-320, 60), (380, 80))),
     ])
+    transfer = node("Fuel Transfer", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], [
+        node("Source Fill", rect((0, 0), (0, 0), (0.5, 0.5), (0, 0), (160, 50)),
+             text("", 34, color=rgba(1, 0.55, 0.3, 1)), id="transferSource", active=False),
+        node("Target Fill", rect((0, 0), (0, 0), (0.5, 0.5), (0, 0), (160, 50)),
+             text("", 34, color=rgba(0.4, 0.9, 1, 1)), id="transferTarget", active=False)])
     canvas = {"name": "Flight Canvas", "components": [
         {"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334, "matchWidthOrHeight": 0, "sortingOrder": 0}},
         {"type": "UIOrientation", "fields": {"portraitSize": v2(750, 1334)}}],
-        "children": [arrow_area, top_right, cheats, gauges, controls, hints, recovery, menu_button, dropdown]}
+        "children": [arrow_area, transfer, top_right, cheats, gauges, controls, hints, recovery, menu_button, dropdown]}
     ref = lambda i: {"$ref": i}
     return {"name": "Flight Interface", "id": "root", "components": [
         {"type": "FlightDisplay", "fields": {
@@ -262,6 +267,7 @@ def flight_layout():
             "fuelIconsHolder": ref("fuelIcons"), "fuelLabel": ref("fuelLabel"), "powerLabel": ref("powerLabel"),
             "fuelIconTemplate": "Flight/Fuel Gauge"}},
         {"type": "FlightCamera", "fields": {}},
+        {"type": "FuelTransfer", "fields": {"sourceText": ref("transferSource"), "targetText": ref("transferTarget")}},
         {"type": "FlightControls", "fields": {
             "leftArrow": ref("leftArrow"), "rightArrow": ref("rightArrow"), "up": ref("rcsUp"), "down": ref("rcsDown"),
             "left": ref("rcsLeft"), "right": ref("rcsRight"), "throttleBar": ref("throttleBar"),

@@ -28,6 +28,9 @@
 #include "flight/controller.hpp"
 #include "flight/controls/flight_commands.hpp"
 #include "flight/controls/flight_controls.hpp"
+#include "flight/controls/fuel_transfer.hpp"
+#include "flight/modules/resource_module.hpp"
+#include "flight/resources/resource_group.hpp"
 #include "flight/display/flight_display.hpp"
 #include "flight/display/readouts.hpp"
 #include "flight/parts_manager.hpp"
@@ -470,6 +473,66 @@ TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   eng.RunFrames(60, kFrame);
   EXPECT_GT(orbiter->GetGlobalPosition().magnitude2d() - settled.magnitude2d(), 3);  // lifted off
   EXPECT_GT(orbiter->partsManager->rb2d->GetRotation() - turn0, 1);  // turned to the left
+}
+
+TEST_F(FlightControlsTest, FuelFlowsBetweenTheTwoSelectedTanksAtTheWarpFactor) {
+  Controller::createPartsFromBuild = nullptr;  // the real assembly
+  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
+  Ref::currentScene = Ref::SceneType::Build;
+  ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
+  eng.RunFrames(30, kFrame);
+  Vessel* orbiter = Ref::mainVessel.get();
+  ASSERT_NE(orbiter, nullptr);
+  std::vector<ResourceModule*> tanks;
+  for (Part* p : orbiter->partsManager->parts)
+    if (auto* t = p->GetModule<ResourceModule>(); t && t->resourceType == Resource::Type::Fuel && t->resourceGroup) tanks.push_back(t);
+  ASSERT_GE(tanks.size(), 2u);
+  // The fullest group gives, another takes.
+  ResourceModule* upper = tanks.front();
+  for (ResourceModule* t : tanks)
+    if (t->resourceGroup->resourceAmount > upper->resourceGroup->resourceAmount) upper = t;
+  ResourceModule* lower = nullptr;
+  for (ResourceModule* t : tanks)
+    if (t->resourceGroup.get() != upper->resourceGroup.get() &&
+        (!lower || t->resourceGroup->resourceSpace > lower->resourceGroup->resourceSpace))
+      lower = t;
+  ASSERT_NE(lower, nullptr);
+  ResourceGroup& from = *upper->resourceGroup;
+  ResourceGroup& to = *lower->resourceGroup;
+  to.Take(to.resourceAmount);  // room in the target
+
+  // Tapping the same group twice clears it; source then target select both.
+  FuelTransfer::OnTankUsed(*upper);
+  FuelTransfer::OnTankUsed(*upper);
+  EXPECT_FALSE(FuelTransfer::selectedSource);
+  FuelTransfer::OnTankUsed(*upper);
+  FuelTransfer::OnTankUsed(*lower);
+  EXPECT_EQ(FuelTransfer::selectedSource.get(), upper);
+  EXPECT_EQ(FuelTransfer::selectedTarget.get(), lower);
+
+  for (int phase : {0, 1}) {
+    SCOPED_TRACE(phase);
+    Ref::controller->timewarpPhase = phase;
+    const double before = from.resourceAmount, room = to.resourceSpace - to.resourceAmount;
+    FuelTransfer::TransferFuel(0.1f);  // the shipped tanks hold a few units
+    const double moved = 0.1 * 0.5 * Ref::controller->warpSpeeds[static_cast<size_t>(phase)];
+    EXPECT_NEAR(before - from.resourceAmount, moved, 1e-6);
+    EXPECT_NEAR(room - (to.resourceSpace - to.resourceAmount), moved, 1e-6);
+  }
+  Ref::controller->timewarpPhase = 0;
+  // The fill shows over the selected tanks while the camera is near.
+  eng.RunFrames(2, kFrame);
+  auto* transfer = FindComponent<FuelTransfer>();
+  ASSERT_NE(transfer, nullptr);
+  EXPECT_TRUE(transfer->sourceText->node()->activeSelf());
+  EXPECT_EQ(transfer->sourceText->text, std::to_string(static_cast<int>(from.resourcePercent * 100)) + "%");
+  // The source leaves the rocket: both selections go at the next frame.
+  upper->part->DestroyPart(false, true);
+  eng.RunFrames(2, kFrame);
+  EXPECT_FALSE(FuelTransfer::selectedSource);
+  EXPECT_FALSE(FuelTransfer::selectedTarget);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/ui/ui_layout.hpp"
 #include "flight/controls/flight_commands.hpp"
 #include "flight/controls/flight_controls.hpp"
+#include "flight/controls/fuel_transfer.hpp"
 #include "flight/display/flight_camera.hpp"
 #include "flight/display/flight_display.hpp"
 
@@ -14,6 +15,7 @@ void RegisterFlightInterfaceTypes(engine::Registry& registry) {
   FlightCamera::RegisterType(registry);
   FlightControls::RegisterType(registry);
   FlightCommands::RegisterType(registry);
+  FuelTransfer::RegisterType(registry);
 }
 
 engine::Node* CreateFlightInterface() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flight/controls/fuel_transfer.hpp"
 #include "flight/part.hpp"
 #include "flight/resources/resource_group.hpp"
 
@@ -38,5 +39,7 @@ double ResourceModule::Content() const {
 double ResourceModule::Fraction(double amount, double space) {
   return space > 0 ? std::clamp(amount / space, 0.0, 1.0) : 0.0;
 }
+
+void ResourceModule::OnPartUsed() { FuelTransfer::OnTankUsed(*this); }
 
 }  // namespace apsis

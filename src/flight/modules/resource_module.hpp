@@ -27,6 +27,8 @@ class ResourceModule : public Module, public ResourceKind {
   bool IsSorted() const override { return !unknownType; }
   // Saved contents outside 0 .. capacity are brought inside.
   void OnPartLoaded() override;
+  // A tap on the tank selects it for fuel transfer (FuelTransfer).
+  void OnPartUsed() override;
 
   Resource::Type ResourceType() const override { return resourceType; }
   bool HasGroup() const override;
