@@ -68,12 +68,13 @@ void OrbitLines::DrawOrbitLines(Context& c, std::vector<Orbit>& orbits) {
     if (orbit.orbitType == Orbit::Type::Eternal) {
       DrawOrbitStats(c, true, true, orbit);
       double a = orbit.semiMajorAxis, arg = orbit.argumentOfPeriapsis;
+      if (!(a > 0 && std::isfinite(a))) continue;  // only a closed conic has an ellipse
       double b = 1 - e * e > 0 ? a * std::sqrt(1 - e * e) : 0;
       double sense = Sign(orbit.meanMotion);
       // The line starts at periapsis, or at the entry point after an escape from a satellite.
       double start = 0;
       if (i > 0 && orbits[i - 1].orbitType == Orbit::Type::Escape)
-        start = orbit.GetEccentricAnomalyOut(orbits[i - 1].orbitEndTime) * sense;
+        start = -orbit.GetEccentricAnomalyOut(orbits[i - 1].orbitEndTime) * sense;
       Double3 centre = Double3(std::cos(arg), std::sin(arg)) * ((orbit.periapsis - orbit.apoapsis) / 2);
       double ca = std::cos(arg), sa = std::sin(arg);
       for (Vector2 unit : EllipsePoints()) {

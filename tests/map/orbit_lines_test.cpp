@@ -121,3 +121,37 @@ TEST(ElementManagerTest, OverlappedLabelOfLowerPriorityFadesThenHides) {
 
 }  // namespace
 }  // namespace apsis
+
+namespace apsis {
+namespace {
+
+// Leaving the moon onto an orbit of the planet: the planet orbit's line starts at the entry point.
+TEST(OrbitLinesTest, OrbitAfterAnEscapeStartsAtTheEntryPoint) {
+  for (double sense : {1.0, -1.0}) {
+    SCOPED_TRACE(sense);
+    testing::HomeSystem s;
+    Double3 pos(300000, 0);
+    // Prograde or retrograde to the moon's own motion, just past escape speed.
+    Double3 vel = testing::CircularVelocity(*s.moon, pos, sense) * 1.43;
+    std::vector<Orbit> chain = Orbit::CalculateOrbits(pos, vel, s.moon, 0);
+    ASSERT_GE(chain.size(), 2u);
+    ASSERT_EQ(chain[0].orbitType, Orbit::Type::Escape);
+    ASSERT_EQ(chain[1].planet, s.home);
+    chain.erase(chain.begin() + 2, chain.end());
+    chain[1].orbitType = Orbit::Type::Eternal;  // drawn as a closed orbit whatever it meets later
+    Drawn d(3e7, 0);
+    d.context.nodePosition = [&](const Planet* body) {
+      return body == s.moon ? (s.moon->GetPosOut(0) / 10000).toVector2() : Vector2();
+    };
+    OrbitLines::DrawOrbitLines(d.context, chain);
+    ASSERT_EQ(d.frame.lines.size(), 2u);
+    const MapFrame::Line& ellipse = d.frame.lines[1];
+    ASSERT_TRUE(ellipse.loop);
+    Double3 entry = chain[1].GetPosOut(chain[1].timeIn) / 10000;
+    EXPECT_NEAR(ellipse.points.front().x, entry.x, 1.0);
+    EXPECT_NEAR(ellipse.points.front().y, entry.y, 1.0);
+  }
+}
+
+}  // namespace
+}  // namespace apsis
