@@ -12,6 +12,7 @@
 #include "planets/asset_loader.hpp"
 #include "sharing/game_tracker.hpp"
 #include "world/flight_saves.hpp"
+#include "world/save_transfer.hpp"
 
 namespace apsis::app {
 namespace {
@@ -27,8 +28,7 @@ void StartAssetLoader() {
 }  // namespace
 
 void RegisterScenes(engine::Engine& engine) {
-  // The migration of old saves joins between the two once it exists.
-  Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &StartAssetLoader};
+  Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader};
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
       Ref& ref = BuildSceneFrame(scene);
