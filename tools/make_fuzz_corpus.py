@@ -128,8 +128,36 @@ def packets():
     write("packet_fuzz", "deep", "[" * 300 + "]" * 300)
 
 
+def game_saves():
+    def vec(x, y, z=0):
+        return {"x": x, "y": y, "z": z}
+    part = lambda name, values: {"partName": name, "orientation": {"x": 1, "y": 1, "z": 0}, "skinId": 0,
+                                 "moduleSaves": [{"moduleName": "ResourceModule", "valuesList": values}],
+                                 "interactionKeys": ["top", "game"]}
+    vessel = {"adress": "Home", "globalPosition": vec(365, 315027.5), "globalVelocity": vec(0.5, -1e-3),
+              "rotation": -0.0186, "angularVelocity": 0, "state": 0,
+              "throttle": {"throttleOn": False, "throttle": 0.5, "throttleRaw": 0.65},
+              "parts": [part("Probe Core", []), part("Fuel Tank 2x4", ["0.36", "True"])],
+              "joints": [{"fromPartId": 1, "toPartId": 0, "anchor": {"x": 0, "y": 4}, "fromSurfaceIndex": 1,
+                          "toSurfaceIndex": 0, "fuelFlow": True}],
+              "vesselArchivments": ["Reached space"], "RCS": True}
+    save = {"saveName": "Persistant", "globalTime": 1234.5, "timeWarpPhase": 2, "startedTimewapTime": 1000.25,
+            "camDistance": 23, "mapView": False, "mapPosition": vec(0.0365, 31.5, 31502.7),
+            "mapFollowingAdress": "Home", "mainVesselId": 0,
+            "vessels": [vessel, dict(vessel, adress="Moon", state=4)],
+            "positionOffset": vec(0, 315000), "velocityOffset": vec(0, 0)}
+    text = json.dumps(save, indent=2, ensure_ascii=False)
+    write("game_save_fuzz", "two_vessels", text)
+    write("game_save_fuzz", "two_vessels_cut", text[: len(text) // 2])
+    write("game_save_fuzz", "empty", b"")
+    write("game_save_fuzz", "no_vessels", '{"mainVesselId": -1, "vessels": []}')
+    write("game_save_fuzz", "bad_main", '{"mainVesselId": 7, "vessels": [{}, {}]}')
+    write("game_save_fuzz", "bad_vessel", '{"mainVesselId": 1, "vessels": [{"state": 9}, {"rotation": 1e39}, {}]}')
+
+
 def main():
     shutil.rmtree(CORPUS, ignore_errors=True)
+    game_saves()
     blueprints()
     planets()
     shape_scripts()
