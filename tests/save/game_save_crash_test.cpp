@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -15,6 +18,11 @@
 
 namespace apsis::test {
 namespace {
+
+size_t Lines(const std::string& file) {
+  std::ifstream in(file);
+  return static_cast<size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+}
 
 TEST_F(GameSave, AnAutosaveKilled200TimesAlwaysLeavesAWholeWorld) {
   Vessel* rocket = LaunchOne(Shipped("Two-Stage Orbiter"));
@@ -43,7 +51,10 @@ TEST_F(GameSave, AnAutosaveKilled200TimesAlwaysLeavesAWholeWorld) {
         engine::files::WriteTextAtomic(world.persistantPath.path, text);
       }
     }
-    ::usleep(useconds_t(1000 + random() % 15000));
+    // Once the child has written its first save, it is killed at a random moment of its next ones.
+    const auto started = std::chrono::steady_clock::now();
+    while (Lines(log) <= lineCount && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) ::usleep(200);
+    ::usleep(useconds_t(random() % 8000));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -57,7 +68,7 @@ TEST_F(GameSave, AnAutosaveKilled200TimesAlwaysLeavesAWholeWorld) {
     EXPECT_EQ(save->vessels.size(), 1u);
     ASSERT_TRUE(written.contains(hashOf(*engine::files::ReadText(world.persistantPath.path)))) << "after kill " << kill;
   }
-  EXPECT_GT(lineCount, 400u) << "the children wrote saves between the kills";
+  EXPECT_GT(lineCount, 200u) << "every child wrote saves before its kill";
   EXPECT_GT(written.size(), 200u) << "and they differ";
 }
 

@@ -2,6 +2,8 @@
 // key-value store into files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "engine/files.hpp"
@@ -52,7 +54,9 @@ TEST_F(SaveTransfer, AMalformedElementIsSkippedAndTheRestMoved) {
   Store(Saving::SaveKey::GameQuicksaves, std::string(R"({"quicksaves": [)") + kSave + R"(, {"globalTime": "soon"}, 7, )" + second + "]}");
   Store(Saving::SaveKey::BuildQuicksaves, std::string(R"({"buildSaves": [)") + kDesign + R"(, {"parts": 3}, )" + kDesign + "]}");
   SaveTranfer::Transfer();
-  EXPECT_EQ(world.GetQuicksavesList(), (std::vector<std::string>{"Moon base (Old)", "Base 2 (Old)"}));
+  std::vector<std::string> moved = world.GetQuicksavesList();
+  std::sort(moved.begin(), moved.end());  // written within the same instant, the listing may tie
+  EXPECT_EQ(moved, (std::vector<std::string>{"Base 2 (Old)", "Moon base (Old)"}));
   EXPECT_EQ(Blueprint::GetBlueprintNames(), (std::vector<std::string>{"X", "X 1"}));
 }
 
