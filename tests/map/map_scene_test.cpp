@@ -131,6 +131,23 @@ TEST_F(MapSceneTest, TapSelectFocusTargetAndUntargetAMoon) {
   EXPECT_FALSE(Ref::map->frame().targetMarker);
   EXPECT_TRUE(Ref::map->frame().meshes.empty());
 
+  // The wheel zooms the map (not the flight camera), a drag pans it.
+  const double zoom = view->mapPosition.z;
+  const float flightDistance = Controller::Main()->cameraDistanceGame;
+  engine::Input::Main().QueueScroll(-3);
+  eng.Frame(kFrame);
+  EXPECT_GT(view->mapPosition.z, zoom * 1.2);
+  EXPECT_EQ(Controller::Main()->cameraDistanceGame, flightDistance);
+  const Vector2 before = view->NodePosition(moon);
+  auto& in = engine::Input::Main();
+  in.QueueTouchDown(2, {640, 360});
+  eng.Frame(kFrame);
+  in.QueueTouchMove(2, {700, 360});
+  eng.Frame(kFrame);
+  in.QueueTouchUp(2, {700, 360});
+  eng.RunFrames(30, kFrame);
+  EXPECT_GT(view->NodePosition(moon).x, before.x);  // the map follows the finger
+
   // Esc clears a selection and leaves the flight alone; M closes the map.
   Tap(PixelOf(view->NodePosition(moon)));
   ASSERT_TRUE(view->selected);
