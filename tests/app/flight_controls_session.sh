@@ -38,7 +38,7 @@ sleep 0.5
 after=$(ls "$shots"/apsis-*.png 2>/dev/null | grep -v -F "$before" | head -1)
 [ -n "$after" ] && echo "after $after"
 grep -o "Throttle at [0-9]*% ([a-z]*)" "$log" | tail -1
-grep -o "Space started [0-9]* engine(s)" "$log" | tail -1
+grep -o "Space used [0-9]* part(s)" "$log" | tail -1
 grep -o "Rocket turned to [-0-9.]* degrees, [-0-9.]* m above the ground" "$log" | tail -1
 xdotool key Escape
 sleep 0.3

@@ -68,7 +68,7 @@ TEST(FlightControlsSession, ShiftSpaceAndLeftFlyTheTwoStageOrbiterOffThePad) {
   EXPECT_EQ(out.find("exit 1"), std::string::npos) << out;
   // Shift held 2 s from 65 %: full, and on.
   EXPECT_NE(out.find("Throttle at 100% (on)\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Space started 1 engine(s)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Space used 1 part(s)\n"), std::string::npos) << out;
   const std::string turned = After(out, "Rocket turned to ");
   ASSERT_FALSE(turned.empty()) << out;
   const double degrees = std::stod(turned);

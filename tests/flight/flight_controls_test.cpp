@@ -473,6 +473,15 @@ TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   eng.RunFrames(60, kFrame);
   EXPECT_GT(orbiter->GetGlobalPosition().magnitude2d() - settled.magnitude2d(), 3);  // lifted off
   EXPECT_GT(orbiter->partsManager->rb2d->GetRotation() - turn0, 1);  // turned to the left
+  // The next Space fires the separator above the burning engine: the stages part.
+  const size_t parts = orbiter->partsManager->parts.size();
+  in.QueueKey(engine::keys::kSpace, true);
+  eng.Frame(kFrame);
+  in.QueueKey(engine::keys::kSpace, false);
+  eng.RunFrames(10, kFrame);
+  EXPECT_GE(Ref::controller->vessels.size(), 2u);
+  ASSERT_TRUE(Ref::mainVessel);
+  EXPECT_LT(Ref::mainVessel->partsManager->parts.size(), parts);
 }
 
 TEST_F(FlightControlsTest, FuelFlowsBetweenTheTwoSelectedTanksAtTheWarpFactor) {

@@ -17,6 +17,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
 #include "flight/controller.hpp"
+#include "flight/modules/separator_module.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
@@ -27,10 +28,12 @@ namespace apsis {
 namespace {
 constexpr float kMessageFaded = 0.6f;
 
-// An engine that is off (and so the next stage for Space).
-bool IdleEngine(const Part& part) {
-  for (const Module* m : part.modules)
+// The next stage for Space: an engine that is off, or a separator that has not fired.
+bool NextStagePart(const Part& part) {
+  for (const Module* m : part.modules) {
     if (const auto* e = dynamic_cast<const EngineKind*>(m)) return !e->EngineOn();
+    if (const auto* s = dynamic_cast<const SeparatorModule*>(m)) return !s->separated.boolValue;
+  }
   return false;
 }
 
@@ -163,18 +166,18 @@ int FlightControls::UseNextStage() {
     return 0;
   }
   // Heights along the rocket's own axis, so a tilted rocket stages as it stands.
-  std::vector<Part*> idle;
+  std::vector<Part*> next;
   for (Part* p : mainVessel->partsManager->parts)
-    if (p && !p->destroyed() && IdleEngine(*p)) idle.push_back(p);
+    if (p && !p->destroyed() && NextStagePart(*p)) next.push_back(p);
   float lowest = INFINITY;
-  for (const Part* p : idle) lowest = std::min(lowest, p->LocalPosition().y);
+  for (const Part* p : next) lowest = std::min(lowest, p->LocalPosition().y);
   int used = 0;
-  for (Part* p : idle)
+  for (Part* p : next)
     if (p->LocalPosition().y <= lowest + kStageLevel) {
       p->UsePart();
       ++used;
     }
-  if (used) engine::LogInfo("Space started {} engine(s)", used);
+  if (used) engine::LogInfo("Space used {} part(s)", used);
   return used;
 }
 

@@ -36,8 +36,9 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   static Part* PointCastPart(engine::Vec2 posWorld);
   // Uses the part under a tapped point, refusing parts of other vessels and vessels out of control.
   static void PointCastParts(engine::Vec2 posWorld);
-  // Space: starts the lowest engine that is off, and those level with it (within kStageLevel along
-  // the rocket's axis, e.g. a pair of side boosters); the number started.
+  // Space: uses the lowest part that is an engine that is off or a separator that has not fired,
+  // and those level with it (within kStageLevel along the rocket's axis, e.g. a pair of side
+  // boosters); the number used.
   static int UseNextStage();
   static constexpr float kStageLevel = 0.5f;
   static void SetThrottleRaw(float raw, bool switchOn);
