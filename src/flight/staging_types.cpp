@@ -1,6 +1,7 @@
 // The registered fields and operations of the staging, landing and docking modules.
 #include "engine/registry.hpp"
 #include "flight/modules/docking_port_module.hpp"
+#include "flight/modules/flow_module.hpp"
 #include "flight/modules/landing_leg_module.hpp"
 #include "flight/modules/move_module.hpp"
 #include "flight/modules/parachute_module.hpp"
@@ -49,6 +50,7 @@ void RegisterStagingTypes(engine::Registry& registry) {
   registry.Register<WheelModule>("WheelModule")
       .Field("wheel", &WheelModule::wheel)
       .Field("on", &WheelModule::on)
+      .Field("resourceSources", &WheelModule::resourceSources)
       .Field("throttle", &WheelModule::throttle)
       .Op("OnSourceStateChange", &WheelModule::OnSourceStateChange);
 

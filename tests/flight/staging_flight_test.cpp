@@ -2,6 +2,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/layers.hpp"
 #include "engine/physics/collider.hpp"
 #include "flight/modules/move_module.hpp"
 #include "flight/modules/parachute_module.hpp"
@@ -19,7 +20,8 @@ class StagingFlight : public ShippedVesselTest {
     engine::Node* pad = engine::Node::Create("Pad");
     engine::Node* slab = engine::Node::Create("Slab", pad);
     slab->SetLocalPosition({0, -1, 0});
-    slab->AddComponent<engine::BoxCollider>()->size = {60, 2};
+    slab->SetLayer(engine::layers::FromName("Celestial Body"));
+    slab->AddComponent<engine::BoxCollider>()->SetSize({60, 2});
     controller->launchPad = engine::Handle<engine::Node>(pad);
     const Double3 at = Double3(Controller::kLaunchPadX, home.home->Radius() + Controller::kLaunchPadHeight, 0) -
                        Ref::positionOffset;
@@ -109,7 +111,8 @@ TEST_F(StagingFlight, TheSoundingRocketComesDownUnderItsParachuteSlowlyAndWhole)
   ASSERT_TRUE(landed);
   EXPECT_GT(touchdown, 0);
   EXPECT_LT(touchdown, 8);
-  Steps(50);  // a second on the pad: nothing breaks
+  Steps(100);  // standing on the pad: the chute is cut, nothing breaks
+  EXPECT_EQ(chute->state(), ParachuteModule::State::Relased);
   Vessel* now = chutePart->vessel.get();
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(static_cast<int>(now->partsManager->parts.size()), parts);

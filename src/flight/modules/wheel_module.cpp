@@ -10,6 +10,8 @@
 #include "engine/node.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "flight/controller.hpp"
+#include "flight/modules/flow_module.hpp"
+#include "flight/resources/resource.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
@@ -26,11 +28,24 @@ Vessel* VesselOf(const WheelModule* module) {
 }  // namespace
 
 void WheelModule::OnPartUsed() {
+  for (const auto& handle : resourceSources) {
+    const FlowModule* flow = handle.get();
+    if (!flow || flow->state == FlowModule::State::Flowing) continue;
+    MenuManager::ShowMsg(flow->state == FlowModule::State::NoSource ? Resource::NoSourceFlowText(flow->resourceType)
+                                                                   : Resource::ExhaustedText(flow->resourceType),
+                         MenuManager::kDefaultMessageTime, true);
+    return;
+  }
   on.boolValue = !on.boolValue;
   MenuManager::ShowMsg(std::string("罗孚车轮 ") + (on.boolValue ? "开" : "关"), MenuManager::kDefaultMessageTime, true);
   // A resting rover's body sleeps and reports no contacts: it must take the next step to grip.
   if (Vessel* vessel = VesselOf(this); vessel && vessel->partsManager && vessel->partsManager->rb2d)
     vessel->partsManager->rb2d->WakeUp();
+}
+
+void WheelModule::OnSourceStateChange() {
+  Vessel* vessel = VesselOf(this);
+  if (!FlowModule::ConfirmSources(resourceSources, vessel && vessel->IsMainVessel())) on.boolValue = false;
 }
 
 float Wheel::Input() const {

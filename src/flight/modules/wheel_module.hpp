@@ -4,6 +4,8 @@
 // grip of its contacts. The tyre's collider sits on the Wheel's object, which never turns: only the
 // `spin` child with the sprite does, so the contact is not rebuilt (and does not "begin" again) as
 // the wheel rolls.
+#include <vector>
+
 #include "engine/handle.hpp"
 #include "engine/physics/collision.hpp"
 #include "flight/module.hpp"
@@ -14,17 +16,21 @@ class Node;
 
 namespace apsis {
 
+class FlowModule;
 class Wheel;
 
 class WheelModule : public Module {
  public:
   engine::Handle<Wheel> wheel;
   BoolValueHolder on;
+  std::vector<engine::Handle<FlowModule>> resourceSources;
   FloatValueHolder throttle;  // the wheel's power demand, 0..1
 
   std::vector<SaveVariable> SaveVariables() override { return {&on}; }
+  // Switches the drive; refused, with the resource named, while a source has nothing to give.
   void OnPartUsed() override;
-  void OnSourceStateChange() {}
+  // A source ran dry or lost its supply: the drive goes off.
+  void OnSourceStateChange();
 };
 
 class Wheel : public engine::Behaviour, public engine::CollisionListener {
