@@ -10,6 +10,7 @@
 #include "flight/controller.hpp"
 #include "flight/game_scene.hpp"
 #include "planets/asset_loader.hpp"
+#include "rewards/scene_fsm.hpp"
 #include "sharing/game_tracker.hpp"
 #include "world/flight_saves.hpp"
 #include "world/save_transfer.hpp"
@@ -28,7 +29,8 @@ void StartAssetLoader() {
 }  // namespace
 
 void RegisterScenes(engine::Engine& engine) {
-  Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader};
+  Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader,
+                          &rewards::SceneFSM::HandleSceneLoaded};
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
       Ref& ref = BuildSceneFrame(scene);
