@@ -369,6 +369,33 @@ TEST_F(FlightControlsTest, TheDropDownMenuOpensOnATapAndItsItemsCloseIt) {
   EXPECT_FALSE(menu->activeSelf());
 }
 
+TEST_F(FlightControlsTest, KeysAreQuietWhileInputIsOffOrATextFieldHasTheKeyboard) {
+  ASSERT_TRUE(rocket);
+  auto& in = engine::Input::Main();
+  struct Case {
+    const char* name;
+    bool inputEnabled, textField, steers;
+  };
+  for (const Case& c : {Case{"input on", true, false, true}, Case{"input off", false, false, false},
+                        Case{"text field", true, true, false}}) {
+    SCOPED_TRACE(c.name);
+    InputController::InputEnabled(c.inputEnabled);
+    if (c.textField) in.StartTextInput();
+    const float raw = rocket->throttle->throttleRaw;
+    in.QueueKey(engine::keys::kLeft, true);
+    in.QueueKey(engine::keys::kLeftShift, true);
+    eng.RunFrames(5, kFrame);
+    EXPECT_EQ(Ref::inputController->horizontalAxis == -1, c.steers);
+    EXPECT_EQ(rocket->throttle->throttleRaw > raw, c.steers);
+    in.QueueKey(engine::keys::kLeft, false);
+    in.QueueKey(engine::keys::kLeftShift, false);
+    eng.RunFrames(2, kFrame);
+    EXPECT_EQ(Ref::inputController->horizontalAxis, 0);
+    if (c.textField) in.StopTextInput();
+    InputController::InputEnabled(true);
+  }
+}
+
 TEST_F(FlightControlsTest, DuringTimeWarpAHeldArrowSaysSoOnceAndStillSteers) {
   ASSERT_TRUE(controls);
   Ref::timeWarping = true;

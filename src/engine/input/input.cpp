@@ -284,10 +284,12 @@ float Input::GetAxisRaw(std::string_view axis) const {
 }
 
 void Input::StartTextInput() {
+  textInput_ = true;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
 }
 
 void Input::StopTextInput() {
+  textInput_ = false;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 

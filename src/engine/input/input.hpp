@@ -72,6 +72,8 @@ class Input {
   const std::string& inputString() const { return text_; }
   void StartTextInput();
   void StopTextInput();
+  // A text field has the keyboard: shortcuts stay quiet.
+  bool textInputActive() const { return textInput_; }
 
   bool quitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
@@ -106,6 +108,7 @@ class Input {
   };
   std::vector<Queued> queued_;
   std::vector<Touch> touches_;
+  bool textInput_ = false;
   Slot slots_[kMaxTouches];
   std::vector<KeyCode> held_, pressed_, released_;
   std::string text_;

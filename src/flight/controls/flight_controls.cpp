@@ -215,6 +215,7 @@ void FlightControls::ReadKeys() {
   InputController* input = Ref::inputController.get();
   if (!input) return;
   const engine::Input& keys = engine::Input::Main();
+  if (keys.textInputActive()) return;
   if (keys.GetKey(engine::keys::kLeft) || keys.GetKey('a')) input->horizontalAxis = -1;
   if (keys.GetKey(engine::keys::kRight) || keys.GetKey('d')) input->horizontalAxis = 1;
   if (keys.GetKey('i')) input->rcsInput.y = 1;
