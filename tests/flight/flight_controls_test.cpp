@@ -29,6 +29,7 @@
 #include "flight/controls/flight_commands.hpp"
 #include "flight/controls/flight_controls.hpp"
 #include "flight/controls/fuel_transfer.hpp"
+#include "flight/display/flight_camera.hpp"
 #include "flight/modules/resource_module.hpp"
 #include "flight/resources/resource_group.hpp"
 #include "flight/display/flight_display.hpp"
@@ -295,6 +296,17 @@ TEST_F(FlightControlsTest, ZoomStaysFiniteAndInBounds) {
   }
   controls->ApplyZoom(NAN);
   EXPECT_TRUE(std::isfinite(c.cameraDistanceGame));
+  // Past 100 km the camera shows the scaled view (on the pad the vessel is far below 500 km).
+  auto* camera = FindComponent<FlightCamera>();
+  ASSERT_NE(camera, nullptr);
+  const unsigned scaled = engine::layers::Mask(engine::layers::FromName("Scaled Space"));
+  for (float distance : {150000.f, 50000.f}) {
+    c.SetCameraDistance(distance);
+    eng.Frame(kFrame);
+    EXPECT_EQ(camera->scaledView(), distance > 100000) << distance;
+    EXPECT_EQ(engine::Camera::Main()->cullingMask, distance > 100000 ? scaled : ~scaled) << distance;
+  }
+  EXPECT_EQ(FlightCamera::ScaledSpaceThreshold(600000), 5000);
   for (int i = 0; i < 100; ++i) controls->ApplyDraging({5000, -3000});
   EXPECT_LE(std::hypot(c.viewPositons.x, c.viewPositons.y), FlightControls::kMaxViewOffset + 1e-3);
 }
