@@ -11,6 +11,7 @@
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
 #include "flight/terrain_types.hpp"
+#include "world/saving_menu.hpp"
 #include "map/map.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
@@ -33,6 +34,7 @@ void RegisterComponentTypes() {
   Controller::RegisterType(registry);
   RegisterTerrainTypes(registry);
   Map::RegisterType(registry);
+  Saving::Menu::RegisterType(registry);
   RegisterFlightInterfaceTypes(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);

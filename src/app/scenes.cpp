@@ -14,6 +14,7 @@
 #include "sharing/game_tracker.hpp"
 #include "world/flight_saves.hpp"
 #include "world/save_transfer.hpp"
+#include "world/saving_menu.hpp"
 
 namespace apsis::app {
 namespace {
@@ -34,9 +35,14 @@ void RegisterScenes(engine::Engine& engine) {
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
       Ref& ref = BuildSceneFrame(scene);
-      if (scene == Ref::SceneType::Build) CreateBuildScene();
-      if (scene == Ref::SceneType::Game)
+      if (scene == Ref::SceneType::Build) {
+        CreateBuildScene();
+        ref.Saving = engine::Handle<Saving::Menu>(Saving::CreateMenu(Saving::Menu::Kind::Blueprints));
+      }
+      if (scene == Ref::SceneType::Game) {
         if (Controller* controller = CreateGameScene(ref)) InstallSaveHooks(*controller);
+        ref.Saving = engine::Handle<Saving::Menu>(Saving::CreateMenu(Saving::Menu::Kind::Quicksaves));
+      }
     });
 }
 

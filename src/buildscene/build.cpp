@@ -607,8 +607,18 @@ void Build::RegisterType(engine::Registry& registry) {
       .Op("ExitBuildScene", &Build::ExitBuildScene)
       .Op("Undo", engine::ArgKind::None, [](Build& b, const engine::OpArg&) { b.Undo(); })
       .Op("Clear", engine::ArgKind::None, [](Build& b, const engine::OpArg&) { b.Clear(); })
-      .Op("Save", engine::ArgKind::None, [](Build& b, const engine::OpArg&) { b.SaveBlueprint(); })
-      .Op("Load", engine::ArgKind::None, [](Build& b, const engine::OpArg&) { b.LoadLastBlueprint(); })
+      .Op("Save", engine::ArgKind::None,
+          [](Build& b, const engine::OpArg&) {
+            if (b.RefuseWhileHolding()) return;
+            if (saveMenuSave) saveMenuSave();
+            else b.SaveBlueprint();
+          })
+      .Op("Load", engine::ArgKind::None,
+          [](Build& b, const engine::OpArg&) {
+            if (b.RefuseWhileHolding()) return;
+            if (saveMenuLoad) saveMenuLoad();
+            else b.LoadLastBlueprint();
+          })
       .Op("Rotate90", &Build::Rotate90)
       .Op("FlipX", &Build::FlipX)
       .Op("FlipY", &Build::FlipY)

@@ -107,6 +107,8 @@ void Controller::ReadKeys() {
   if (input.GetKeyDown('.')) AccelerateTime();
   if (input.GetKeyDown(',')) DecelerateTime();
   const bool asking = MenuManager::main && MenuManager::main->warningOpen();
+  // A menu over the flight (the save list, a name being typed) has the keys.
+  if (!asking && MenuManager::EnabledMenuBack()) return;
   if (asking && input.GetKeyDown(engine::keys::kReturn)) MenuManager::main->ConfirmWarning();
   if (!input.GetKeyDown(engine::keys::kEscape)) return;
   if (map.consumesEscape && map.consumesEscape()) return;  // Esc clears the map's selection first
