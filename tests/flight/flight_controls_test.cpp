@@ -305,6 +305,8 @@ TEST_F(FlightControlsTest, ZoomStaysFiniteAndInBounds) {
     eng.Frame(kFrame);
     EXPECT_EQ(camera->scaledView(), distance > 100000) << distance;
     EXPECT_EQ(engine::Camera::Main()->cullingMask, distance > 100000 ? scaled : ~scaled) << distance;
+    // The ground stays inside the far plane however far out the camera is.
+    EXPECT_GT(engine::Camera::Main()->farClip, distance > 100000 ? distance / 10000 : distance) << distance;
   }
   EXPECT_EQ(FlightCamera::ScaledSpaceThreshold(600000), 5000);
   for (int i = 0; i < 100; ++i) controls->ApplyDraging({5000, -3000});

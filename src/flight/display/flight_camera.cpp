@@ -80,6 +80,9 @@ void FlightCamera::PositionCameraGame() {
     camera->node()->SetLocalPosition({at.x, at.y, -controller->cameraDistanceGame});
     camera->cullingMask = ~scaledLayer;
   }
+  // The ground (or the scaled bodies) lies the camera's distance away, however far it zooms out.
+  const float depth = scaledView_ ? controller->cameraDistanceGame / kScaledViewScale : controller->cameraDistanceGame;
+  camera->farClip = std::max(kMinFarClip, depth * 2 + kMinFarClip);
 }
 
 }  // namespace apsis

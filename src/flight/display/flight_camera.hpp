@@ -14,6 +14,8 @@ class FlightCamera : public engine::Behaviour {
  public:
   static constexpr float kScaledViewScale = 10000;
   static constexpr float kSmoothTime = 0.5f;
+  // The far plane never comes nearer than this (the star field sits 500 in front of the camera).
+  static constexpr float kMinFarClip = 1000;
 
   float camAngle = 0;
   float camAngularVelocity = 0;
