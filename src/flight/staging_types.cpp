@@ -67,6 +67,7 @@ void RegisterStagingTypes(engine::Registry& registry) {
       .Field("pullForce", &DockingPortModule::pullForce)
       .Field("dockDistance", &DockingPortModule::dockDistance)
       .Field("dockingSurface", &DockingPortModule::dockingSurface)
+      .Field("light", &DockingPortModule::light)
       .Op("Enable", &DockingPortModule::Enable)
       .Op("EnableOther", &DockingPortModule::EnableOther);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "flight/modules/docking_port_module.hpp"
+#include "flight/modules/move_module.hpp"
 #include "parts/part_appearance.hpp"
 #include "staging_fixture.hpp"
 
@@ -76,6 +77,7 @@ TEST_F(Docking, PlainMirroredAndQuarterTurnedVesselsDockFaceToFaceWithoutOverlap
     ASSERT_EQ(b.tank->vessel.get(), merged);
     EXPECT_FALSE(a.port->enabled());
     EXPECT_FALSE(b.port->enabled());
+    EXPECT_EQ(a.port->light->targetTime.floatValue(), 0) << "grey light";
     // Faces touch: same centre, and the port parts meet along a line, as do all others.
     const Vector2 fa = FaceCentre(a.port), fb = FaceCentre(b.port);
     EXPECT_NEAR(fa.x, fb.x, 1e-4);

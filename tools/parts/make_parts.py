@@ -408,7 +408,8 @@ def wheel_module():
 def docking_module():
     """Pulls within 8 m; docks when the two port origins (1 apart with the faces touching) are 1.3 apart."""
     return {"type": "DockingPortModule", "id": "port", "enabled": True, "fields": {
-        "pullDistance": 8, "pullForce": 60, "dockDistance": 1.3, "dockingSurface": 1}}
+        "pullDistance": 8, "pullForce": 60, "dockDistance": 1.3, "dockingSurface": 1,
+        "light": ref("light")}}
 
 
 def flame_nodes(width, length, at_y):

@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "flight/modules/move_module.hpp"
 #include "flight/part.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
@@ -31,9 +32,13 @@ bool HasSurface(const Part* part, int surface) {
 
 void DockingPortModule::OnEnable() {
   if (std::find(dockingPorts.begin(), dockingPorts.end(), this) == dockingPorts.end()) dockingPorts.push_back(this);
+  if (MoveModule* m = light.get()) m->SetTargetTime(1);
 }
 
-void DockingPortModule::OnDisable() { std::erase(dockingPorts, this); }
+void DockingPortModule::OnDisable() {
+  std::erase(dockingPorts, this);
+  if (MoveModule* m = light.get()) m->SetTargetTime(0);
+}
 
 void DockingPortModule::OnPartLoaded() {
   if (!part) return;

@@ -5,11 +5,14 @@
 // Docked ports are disabled; a template re-enables them through Enable / EnableOther.
 #include <vector>
 
+#include "engine/handle.hpp"
 #include "flight/module.hpp"
 #include "orbit/double3.hpp"
 #include "parts/orientation.hpp"
 
 namespace apsis {
+
+class MoveModule;
 
 class DockingPortModule : public Module {
  public:
@@ -17,6 +20,7 @@ class DockingPortModule : public Module {
   float pullForce = 0;
   float dockDistance = 0;
   int dockingSurface = 1;  // the attachment surface that meets the other port
+  engine::Handle<MoveModule> light;  // target 1 while free, 0 while docked
 
   static inline std::vector<DockingPortModule*> dockingPorts;  // every free port, in the order it was freed
 
