@@ -616,8 +616,7 @@ void Build::RegisterType(engine::Registry& registry) {
       .Op("Load", engine::ArgKind::None,
           [](Build& b, const engine::OpArg&) {
             if (b.RefuseWhileHolding()) return;
-            if (saveMenuLoad) saveMenuLoad();
-            else b.LoadLastBlueprint();
+            b.LoadLastBlueprint();
           })
       .Op("Rotate90", &Build::Rotate90)
       .Op("FlipX", &Build::FlipX)

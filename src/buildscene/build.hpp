@@ -147,8 +147,8 @@ class Build : public engine::Behaviour, public InputReceiver {
   bool Clear();
   bool SaveBlueprint();
   bool LoadLastBlueprint();
-  // The scene's save/load menu takes the Save and Load buttons when it is there.
-  static inline std::function<void()> saveMenuSave, saveMenuLoad;
+  // The scene's save menu takes the Save button when it is there.
+  static inline std::function<void()> saveMenuSave;
   // A picture of a stored design drawn off-screen; null (with a logged line) when the text is not a
   // blueprint or none of its parts is known.
   static std::shared_ptr<engine::Texture> CreatePreviewIcon(const std::string& jsonData);

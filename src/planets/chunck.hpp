@@ -15,7 +15,7 @@ namespace apsis {
 
 namespace engine {
 class Material;
-class Mesh;
+struct Mesh;
 class Node;
 }  // namespace engine
 class Planet;

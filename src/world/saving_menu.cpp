@@ -132,6 +132,17 @@ void Menu::MovePage(int change) {
   // Off-page entries are hidden, not only moved aside: a wide window would show them, tappable.
   for (size_t i = 0; i < saveFilesPool.size(); ++i)
     if (engine::Node* entry = saveFilesPool[i].get()) entry->SetActive(EntryShown(static_cast<int>(i)));
+  ShowListLine();
+}
+
+void Menu::ShowListLine() const {
+  if (!displayingLoadMenu) return;
+  if (names.empty()) return MenuManager::ShowMsg("没有存档", 8, true);
+  const int pages = (static_cast<int>(names.size()) - 1) / savesPerPage + 1;
+  std::string line = std::to_string(page + 1) + "/" + std::to_string(pages) + ":";
+  for (int i = page * savesPerPage; i < std::min<int>(static_cast<int>(names.size()), (page + 1) * savesPerPage); ++i)
+    line += (i == selectedSave ? "  [" : "  ") + names[static_cast<size_t>(i)] + (i == selectedSave ? "]" : "");
+  MenuManager::ShowMsg(line, 8, true);
 }
 
 void Menu::SetSelectedSave(int newSelectedSave) {
@@ -148,6 +159,7 @@ void Menu::SetSelectedSave(int newSelectedSave) {
     MovePage(newSelectedSave / savesPerPage);
   }
   selectedSave = newSelectedSave;
+  ShowListLine();
 }
 
 void Menu::ClickEntry(int index) {
@@ -226,6 +238,10 @@ void Menu::ReadKeys() {
   if (!displayingLoadMenu) return;
   const bool asking = MenuManager::main && MenuManager::main->warningOpen();
   if (asking) return;
+  if (input.GetKeyDown(engine::keys::kUp) && !names.empty())
+    SetSelectedSave(selectedSave <= 0 ? static_cast<int>(names.size()) - 1 : selectedSave - 1);
+  if (input.GetKeyDown(engine::keys::kDown) && !names.empty())
+    SetSelectedSave(selectedSave + 1 >= static_cast<int>(names.size()) ? 0 : selectedSave + 1);
   if (input.GetKeyDown(kPageUp) || input.mouseScrollDelta().y > 0) MovePage(-1);
   if (input.GetKeyDown(kPageDown) || input.mouseScrollDelta().y < 0) MovePage(1);
   if (input.GetKeyDown(engine::keys::kReturn)) pending_ = &Menu::LoadSelectedSave;
@@ -238,9 +254,6 @@ void Menu::Start() {
   Build::saveMenuSave = [self] {
     if (Menu* m = self.get()) m->StartSaveProcess();
   };
-  Build::saveMenuLoad = [self] {
-    if (Menu* m = self.get()) m->StartLoadProcess();
-  };
 }
 
 void Menu::Update() {
@@ -250,7 +263,7 @@ void Menu::Update() {
 
 void Menu::OnDestroy() {
   if (Ref::saving.get() == this) Ref::saving = {};
-  if (kind == Kind::Blueprints) Build::saveMenuSave = Build::saveMenuLoad = nullptr;
+  if (kind == Kind::Blueprints) Build::saveMenuSave = nullptr;
 }
 
 Menu* CreateMenu(Menu::Kind kind) {

@@ -68,6 +68,8 @@ class Menu : public engine::Behaviour {
   void DeleteSelectedSave();
   void DeleteConfirmed(const std::string& name);
 
+  // The list on the message line while it is open: page, the page's names, the selection in [ ].
+  void ShowListLine() const;
   // Whether entry i is on screen: it names an item and lies on the current page.
   bool EntryShown(int i) const;
 

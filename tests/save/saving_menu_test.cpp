@@ -96,6 +96,11 @@ TEST_F(SavingMenu, BuildSceneSavesListsPagesLoadsAndDeletesBlueprints) {
   ASSERT_TRUE(menu().displayingLoadMenu);
   EXPECT_EQ(menu().page, 1);
   EXPECT_EQ(Shown(), std::vector<int>{6}) << "off-page entries are hidden";
+  EXPECT_EQ(Message(), "2/2:  Design 6");
+  Keys({engine::keys::kDown});
+  EXPECT_EQ(menu().selectedSave, 0);
+  EXPECT_EQ(menu().page, 0) << "the arrow keys move the selection, and the page with it";
+  EXPECT_EQ(Message(), "1/2:  [20240305_140709]  Design 1  Design 2  Design 3  Design 4  Design 5");
   Keys({kPageUp});
   EXPECT_EQ(menu().page, 0);
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
