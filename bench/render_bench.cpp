@@ -2,7 +2,12 @@
 // render system, including the wait for the GPU to finish.
 #include <benchmark/benchmark.h>
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
@@ -75,6 +80,147 @@ void BM_DrawSprites(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawSprites)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+GLuint CompileProgram(const char* vs, const char* fs) {
+  auto stage = [](GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glBindAttribLocation(p, 0, "aPosition");
+  glBindAttribLocation(p, 1, "aUV");
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  return p;
+}
+
+// The baseline for BM_DrawSprites: the same 5000 sprites (positions, angles, atlas cells, order)
+// drawn by hand-tuned raw GL into the same 1280x720 target, so the ratio is measured in one run.
+// Everything the workload allows is taken: sprites pre-sorted by order, 16-byte vertices
+// (position, uv), one static 16-bit index buffer, a two-float varying, white tint in the shader.
+// The second argument splits the frame into that many draws with a flush between them, which
+// lets the rasterizer threads start while the main thread still fills vertices.
+void BM_DrawSpritesRawGL(benchmark::State& state) {
+  WindowOptions wo;
+  wo.hidden = true;
+  wo.width = 64;
+  wo.height = 64;
+  wo.vsync = false;
+  auto window = Window::Open(wo);
+  if (!window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  struct Sprite {
+    float x, y, c, s, u0, v0;
+    int order;
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> x(-64, 64), y(-36, 36), angle(0, 360);
+  std::uniform_int_distribution<int> cell(0, 7);
+  const int count = static_cast<int>(state.range(0));
+  const int chunks = std::max<int>(1, static_cast<int>(state.range(1)));
+  std::vector<Sprite> sprites;
+  for (int i = 0; i < count; ++i) {
+    Sprite sp;
+    sp.x = x(rng);
+    sp.y = y(rng);
+    const float a = angle(rng) * 3.14159265358979f / 180.0f;
+    sp.c = std::cos(a);
+    sp.s = std::sin(a);
+    sp.u0 = static_cast<float>(cell(rng) * 32) / 256.0f;
+    sp.v0 = static_cast<float>(cell(rng) * 32) / 256.0f;
+    sp.order = i % 4;
+    sprites.push_back(sp);
+  }
+  std::stable_sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.order < b.order; });
+
+  auto atlas = Atlas();
+  auto target = RenderTarget::Create(1280, 720);
+  const char* vs =
+      "#version 330 core\n"
+      "uniform vec2 uScale;\n"
+      "in vec2 aPosition; in vec2 aUV; out vec2 vUV;\n"
+      "void main() { vUV = aUV; gl_Position = vec4(aPosition * uScale, 0.0, 1.0); }\n";
+  const char* fs =
+      "#version 330 core\n"
+      "uniform sampler2D uTex; in vec2 vUV; out vec4 fragColor;\n"
+      "void main() { fragColor = texture(uTex, vUV); }\n";
+  GLuint program = CompileProgram(vs, fs);
+  GLuint vao, vbo, ibo;
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4 * 16, nullptr, GL_STREAM_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+  // 16-bit indices restart per chunk: each chunk's draw uses a base vertex.
+  const int perChunk = (count + chunks - 1) / chunks;
+  std::vector<uint16_t> indices;
+  for (int i = 0; i < std::min(perChunk, 16383); ++i) {
+    const uint16_t b = static_cast<uint16_t>(i * 4);
+    for (uint16_t k : {0, 2, 1, 1, 2, 3}) indices.push_back(static_cast<uint16_t>(b + k));
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+  glUseProgram(program);
+  glUniform2f(glGetUniformLocation(program, "uScale"), 1.0f / 64.0f, 1.0f / 36.0f);
+  glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  std::vector<float> vertices(static_cast<size_t>(count) * 16);
+  auto frame = [&] {
+    target->Bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program);
+    glBindVertexArray(vao);
+    atlas->Bind(0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 64, nullptr, GL_STREAM_DRAW);
+    constexpr float h = 1.2f, du = 32.0f / 256.0f;
+    for (int first = 0; first < count; first += perChunk) {
+      const int n = std::min(perChunk, count - first);
+      float* v = vertices.data() + static_cast<size_t>(first) * 16;
+      for (int i = first; i < first + n; ++i, v += 16) {
+        const Sprite& sp = sprites[i];
+        const float ax = h * sp.c, ay = h * sp.s;  // local (h, 0) rotated
+        const float bx = -h * sp.s, by = h * sp.c;  // local (0, h) rotated
+        const float q[4][4] = {{sp.x - ax - bx, sp.y - ay - by, sp.u0, sp.v0},
+                               {sp.x + ax - bx, sp.y + ay - by, sp.u0 + du, sp.v0},
+                               {sp.x - ax + bx, sp.y - ay + by, sp.u0, sp.v0 + du},
+                               {sp.x + ax + bx, sp.y + ay + by, sp.u0 + du, sp.v0 + du}};
+        std::copy(&q[0][0], &q[0][0] + 16, v);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * 64, static_cast<GLsizeiptr>(n) * 64,
+                      vertices.data() + static_cast<size_t>(first) * 16);
+      glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr, first * 4);
+      if (chunks > 1) glFlush();
+    }
+  };
+  frame();  // warm-up: uploads and shader compile
+  Graphics::Finish();
+  for (auto _ : state) {
+    frame();
+    Graphics::Finish();
+  }
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ibo);
+  glDeleteVertexArrays(1, &vao);
+  glDeleteProgram(program);
+}
+BENCHMARK(BM_DrawSpritesRawGL)->Args({5000, 1})->Args({5000, 4})->Unit(benchmark::kMillisecond);
 
 // The game-side part of the same frame: walking the drawables and building the sorted batch,
 // without a GPU (the null backend stops before the GL calls).
