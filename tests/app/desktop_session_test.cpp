@@ -7,6 +7,7 @@
 
 #include "support/program_run.hpp"
 #include "support/temp_folder.hpp"
+#include "support/x_server.hpp"
 
 namespace apsis {
 namespace {
@@ -22,7 +23,7 @@ TEST(DesktopSession, FirstStartFitsTheScreenSwitchesToEnglishReachesBuildAndReme
     GTEST_SKIP() << "needs xvfb, xauth and xdotool (scripts/setup installs them)";
   testing::TempFolder user("desktop");
   const std::string script = std::string(APSIS_SOURCE_DIR) + "/tests/app/desktop_session.sh";
-  const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' " + Quoted(script) + " " +
+  const std::string command = testing::XvfbRun("1280x800x24") + Quoted(script) + " " +
                               Quoted(testing::ProgramPath()) + " " + Quoted(user.path().string()) + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

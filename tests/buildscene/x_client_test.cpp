@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.hpp"
 #include "parts/blueprint.hpp"
 #include "planets/asset_loader.hpp"
+#include "support/x_server.hpp"
 
 namespace apsis {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
          << "'" << APSIS_PROGRAM << "' record get ToLaunch > '" << (dir / "ToLaunch.json").string() << "'\n";
   const fs::path scriptFile = dir / "run.sh";
   std::ofstream(scriptFile) << script.str();
-  const std::string command = "timeout 120 xvfb-run -a -s '-screen 0 1400x1400x24' sh '" + scriptFile.string() + "'";
+  const std::string command = "timeout 120 " + testing::XvfbRun("1400x1400x24") + "sh '" + scriptFile.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "apsis.log");
 
   const std::string log = ReadAll(dir / "apsis.log");

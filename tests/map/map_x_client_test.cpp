@@ -11,6 +11,7 @@
 #include "engine/render/image.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_folder.hpp"
+#include "support/x_server.hpp"
 
 namespace apsis {
 namespace {
@@ -27,7 +28,7 @@ TEST(MapSession, OpenTheMapSelectTheStartBodyAndLeaveByKeyboard) {
   testing::TempFolder user("map");
   const std::string script = std::string(APSIS_SOURCE_DIR) + "/tests/map/map_session.sh";
   const std::string design = std::string(APSIS_SOURCE_DIR) + "/data/Blueprints/Two-Stage Orbiter.bp";
-  const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' " + Quoted(script) + " " +
+  const std::string command = testing::XvfbRun("1280x800x24") + Quoted(script) + " " +
                               Quoted(testing::ProgramPath()) + " " + Quoted(user.path().string()) + " " +
                               Quoted(design) + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
