@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "buildscene/build.hpp"
 #include "buildscene/build_scene.hpp"
 #include "core/menu_manager.hpp"
 #include "core/scene_frame.hpp"
@@ -30,6 +31,7 @@ void StartAssetLoader() {
 }  // namespace
 
 void RegisterScenes(engine::Engine& engine) {
+  Build::worldHasMainVessel = &WorldHasMainVessel;
   Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader,
                           &rewards::SceneFSM::HandleSceneLoaded};
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})

@@ -574,7 +574,13 @@ void Build::AskExit() {
 }
 
 void Build::Exit() {
-  // Back to the flight only when a world with a vessel waits there (the save/load layer tells).
+  // Back to the flight only when a world with a vessel waits there; the flight then resumes it
+  // instead of launching.
+  if (Ref::lastScene == Ref::SceneType::Game && worldHasMainVessel && worldHasMainVessel()) {
+    Ref::LoadScene(Ref::SceneType::Game);
+    Ref::lastScene = Ref::SceneType::MainMenu;
+    return;
+  }
   Ref::LoadScene(Ref::SceneType::MainMenu);
 }
 

@@ -147,6 +147,8 @@ class Build : public engine::Behaviour, public InputReceiver {
   bool Clear();
   bool SaveBlueprint();
   bool LoadLastBlueprint();
+  // Whether the world's persistent save has a controlled vessel (the save layer sets it).
+  static inline std::function<bool()> worldHasMainVessel;
   // The scene's save menu takes the Save button when it is there.
   static inline std::function<void()> saveMenuSave;
   // A picture of a stored design drawn off-screen; null (with a logged line) when the text is not a

@@ -21,6 +21,13 @@ std::optional<GameSaver::Quicksave> ReadWorld(World& world, const std::shared_pt
 
 }  // namespace
 
+bool WorldHasMainVessel() {
+  const ObjectFile file = Saving::WorldLocation("main").ToFile(Saving::kPersistantName, false);
+  if (!file.Exists()) return false;
+  std::optional<GameSaver::Quicksave> save = World::ReadSaveFile(file, nullptr);
+  return save && save->mainVesselId != -1;
+}
+
 void InstallSaveHooks(Controller& controller) {
   auto keepOff = std::make_shared<bool>(false);
   controller.saves.loadPersistant = [keepOff] {

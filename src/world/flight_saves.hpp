@@ -9,4 +9,7 @@ class Controller;
 // could not be moved aside, the autosave writes nothing.
 void InstallSaveHooks(Controller& controller);
 
+// The world "main"'s persistent save can be read and names a controlled vessel.
+bool WorldHasMainVessel();
+
 }  // namespace apsis

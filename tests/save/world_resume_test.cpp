@@ -6,6 +6,7 @@
 
 #include "app/component_types.hpp"
 #include "app/scenes.hpp"
+#include "buildscene/build.hpp"
 #include "core/main_menu.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
@@ -101,6 +102,36 @@ TEST_F(WorldResume, AnUnreadableWorldIsKeptTheFlightStartsAndANewWorldIsSaved) {
   ASSERT_TRUE(world.LoadPersistant(&read));
   EXPECT_EQ(read, World::Read::Loaded);
   EXPECT_EQ(engine::files::ReadText(keptPath), broken) << "the old world is never written over";
+}
+
+}  // namespace
+}  // namespace apsis::test
+
+namespace apsis::test {
+namespace {
+
+TEST_F(WorldResume, LeavingTheBuildSceneReturnsToTheFlightOnlyWhenTheWorldHasAControlledVessel) {
+  Open(Ref::SceneType::Build);
+  ASSERT_TRUE(Ref::mainVessel);
+  Ref::controller->BuildNew();  // saves the world on the way out
+  eng.RunFrames(2, kFrame);
+  ASSERT_EQ(Ref::currentScene, Ref::SceneType::Build);
+  ASSERT_TRUE(Build::main);
+  Build::main->Exit();
+  eng.RunFrames(2, kFrame);
+  EXPECT_EQ(Ref::currentScene, Ref::SceneType::Game);
+  EXPECT_EQ(Ref::lastScene, Ref::SceneType::MainMenu) << "so the flight resumed rather than launched";
+  ASSERT_TRUE(Ref::controller);
+  EXPECT_EQ(Ref::controller->vessels.size(), 1u);
+
+  // A world without a controlled vessel: the exit goes to the main menu.
+  Ref::mainVessel->DestroyVessel();
+  Ref::controller->BuildNew();
+  eng.RunFrames(2, kFrame);
+  ASSERT_TRUE(Build::main);
+  Build::main->Exit();
+  eng.RunFrames(2, kFrame);
+  EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);
 }
 
 }  // namespace
