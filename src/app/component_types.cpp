@@ -13,6 +13,7 @@
 #include "flight/terrain_types.hpp"
 #include "world/saving_menu.hpp"
 #include "map/map.hpp"
+#include "rewards/panels/reward_panels.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
 
@@ -36,6 +37,9 @@ void RegisterComponentTypes() {
   Map::RegisterType(registry);
   Saving::Menu::RegisterType(registry);
   RegisterFlightInterfaceTypes(registry);
+  rewards::CheckInPanel::RegisterType(registry);
+  rewards::GetRewardPanel::RegisterType(registry);
+  rewards::GamePropPanel::RegisterType(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

@@ -1,0 +1,158 @@
+#include "rewards/panels/reward_panels.hpp"
+
+#include <sstream>
+
+#include "buildscene/build.hpp"
+#include "core/localization_manager.hpp"
+#include "engine/node.hpp"
+#include "engine/ui/ui_text.hpp"
+#include "rewards/celvane_proj.hpp"
+#include "rewards/channel_bridge.hpp"
+#include "rewards/game_item_system.hpp"
+#include "rewards/game_models.hpp"
+#include "rewards/reward_commands.hpp"
+
+namespace apsis::rewards {
+
+std::string TranslateRewardText(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line, out;
+  while (std::getline(lines, line)) {
+    if (!out.empty()) out += '\n';
+    const size_t x = line.rfind(" x ");
+    out += x == std::string::npos ? Tr(line) : Tr(line.substr(0, x + 2)) + " " + line.substr(x + 3);
+  }
+  return out;
+}
+
+// --- reward notice ---
+
+void GetRewardPanel::RegisterType(engine::Registry& registry) {
+  registry.Register<GetRewardPanel>("GetRewardPanel").Op("Agree", &GetRewardPanel::Agree);
+}
+
+GetRewardPanel& GetRewardPanel::SetDescription(const std::string& description) {
+  if (auto* text = Label("Panel/Content/DescriptionText")) text->text = TranslateRewardText(description);
+  return *this;
+}
+
+GetRewardPanel& GetRewardPanel::SetAgree(PanelAction action) {
+  _onAgreeEvent = {std::move(action)};
+  return *this;
+}
+
+void GetRewardPanel::Agree() {
+  const auto actions = std::exchange(_onAgreeEvent, {});
+  for (const auto& a : actions)
+    if (a) a();
+  ClosePanel();
+}
+
+// --- check-in ---
+
+void CheckInPanel::RegisterType(engine::Registry& registry) {
+  registry.Register<CheckInPanel>("CheckInPanel")
+      .Op("Close", &CheckInPanel::Close)
+      .Op("ClaimVideo", &CheckInPanel::ClaimVideo)
+      .Op("ClaimPlain", &CheckInPanel::ClaimPlain);
+}
+
+void CheckInPanel::InitPanel() {
+  checkIn_ = CheckIn::Load();
+  UpdateView();
+}
+
+bool CheckInPanel::Claimable() const { return checkIn_.CanClaim(std::chrono::system_clock::now()); }
+
+void CheckInPanel::ClaimVideo() {
+  if (!Claimable()) return;
+  engine::Handle<CheckInPanel> self(this);
+  ChannelBridge::openVideo([self] {
+    if (self) self->GetReward(3);
+  });
+}
+
+void CheckInPanel::ClaimPlain() {
+  if (Claimable()) GetReward(1);
+}
+
+void CheckInPanel::GetReward(int times) {
+  // Counted at once: a notice never confirmed still uses up the day.
+  const CheckInReward reward = checkIn_.Claim(times, std::chrono::system_clock::now());
+  UpdateView();
+  if (reward.description.empty()) return;
+  auto* notice = HGameUI::ShowPanel<GetRewardPanel>();
+  if (!notice) return;
+  notice->SetDescription(reward.description).SetAgree([props = reward.props] {
+    for (const auto& [prop, count] : props) CelvaneProj::Interface().SendCommand(AddPropCommand(prop, count));
+  });
+}
+
+void CheckInPanel::UpdateView() {
+  for (int day = 1; day <= 7; ++day) {
+    const std::string path =
+        (day == 7 ? std::string("Panel/7_DayImg") : "Panel/Days/" + std::to_string(day) + "_DayImg") + "/FinishImg";
+    if (engine::Node* mark = Element(path)) mark->SetActive(checkIn_.currentDay > day - 1);
+  }
+  const bool on = Claimable();
+  SetButtonEnabled("Panel/RewardBtn", on);
+  SetButtonEnabled("Panel/AgreeBtn", on);
+}
+
+void CheckInPanel::OnMainMenuStart() {
+  if (CheckIn::Load().ShouldOpenPanel(std::chrono::system_clock::now())) HGameUI::ShowPanel<CheckInPanel>();
+}
+
+// --- props before launch ---
+
+void GamePropPanel::RegisterType(engine::Registry& registry) {
+  registry.Register<GamePropPanel>("GamePropPanel")
+      .Op("UseFuel", &GamePropPanel::UseFuel)
+      .Op("UseNoDrag", &GamePropPanel::UseNoDrag)
+      .Op("UseNoGravity", &GamePropPanel::UseNoGravity)
+      .Op("StartGame", &GamePropPanel::StartGame)
+      .Op("Back", &GamePropPanel::Back);
+}
+
+void GamePropPanel::InitPanel() {
+  listener_ = EventChannel::Register<ChangedGameItemModelEvent>([this](const auto&) { UpdateView(); });
+  UpdateView();
+}
+
+void GamePropPanel::OnDestroy() { EventChannel::Unregister(listener_); }
+
+void GamePropPanel::ShowPanel(const PanelAction& action) {
+  BasePanel::ShowPanel(action);
+  UpdateView();
+  ChannelBridge::changeState(8);
+}
+
+void GamePropPanel::UseFuel() { CelvaneProj::Interface().SendCommand(UnlockInfiniteFuelCommand{}); UpdateView(); }
+void GamePropPanel::UseNoDrag() { CelvaneProj::Interface().SendCommand(UnlockNoDragCommand{}); UpdateView(); }
+void GamePropPanel::UseNoGravity() { CelvaneProj::Interface().SendCommand(UnlockNoGravityCommand{}); UpdateView(); }
+
+void GamePropPanel::StartGame() {
+  HidePanel();
+  if (Build::main) Build::main->TryLaunch();
+  ChannelBridge::changeState(2);
+}
+
+void GamePropPanel::UpdateView() {
+  auto& items = CelvaneProj::Interface().GetSystem<GameItemSystem>();
+  auto& config = CelvaneProj::Interface().GetModel<GameConfigModel>();
+  struct Item {
+    const char* path;
+    const char* prop;
+    bool on;
+  } list[] = {{"PropList/FuelPropItem", kInfiniteFuelProp, config.IsInfinityFuel()},
+              {"PropList/NoDragPropItem", kNoDragProp, config.IsNoDrag()},
+              {"PropList/NoGravityPropItem", kNoGravityProp, config.IsNoGravity()}};
+  for (const auto& item : list) {
+    const int count = items.GetPropCount(item.prop);
+    if (engine::Node* video = Element(std::string(item.path) + "/VideoImg")) video->SetActive(count <= 0);
+    if (auto* text = Label(std::string(item.path) + "/Count")) text->text = "x " + std::to_string(count);
+    if (auto* state = Label(std::string(item.path) + "/State")) state->text = item.on ? Tr("已开启") : "";
+  }
+}
+
+}  // namespace apsis::rewards

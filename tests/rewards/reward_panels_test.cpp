@@ -1,0 +1,150 @@
+// The reward panels used by touch over a menu scene: the check-in claimed through its notice, the
+// prop panel switching a mode on and showing the video mark, panels found by class. Each panel is
+// drawn in both languages, portrait and landscape, into build/render_tests/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/localization_manager.hpp"
+#include "core/menu_fixture.hpp"
+#include "core/saving_settings.hpp"
+#include "engine/render/image.hpp"
+#include "engine/render/window.hpp"
+#include "engine/store.hpp"
+#include "rewards/celvane_proj.hpp"
+#include "rewards/channel_bridge.hpp"
+#include "rewards/game_item_system.hpp"
+#include "rewards/game_models.hpp"
+#include "rewards/panels/reward_panels.hpp"
+#include "support/temp_folder.hpp"
+
+namespace apsis::rewards {
+namespace {
+
+class RewardPanels : public MenuSceneTest {
+ protected:
+  static void SetUpTestSuite() {
+    engine::WindowOptions options;
+    options.hidden = true;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    glWindow = engine::Window::Open(options);
+  }
+  static void TearDownTestSuite() { glWindow.reset(); }
+  void SetUp() override {
+    user_ = std::make_unique<testing::ScopedUserDir>(folder_.path());
+    CelvaneProj::Reset();
+    LocalizationManager::ResetInstance();
+    window = glWindow.get();
+    MenuSceneTest::SetUp();
+    if (render) render->presentWindow = false;
+  }
+  void TearDown() override {
+    CelvaneProj::Reset();
+    LocalizationManager::ResetInstance();
+  }
+  void TapAt(engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    Tap(node->GetComponent<engine::UIRect>()->PixelPosition());
+  }
+  int Props(const char* prop) { return CelvaneProj::Interface().GetSystem<GameItemSystem>().GetPropCount(prop); }
+  // Both languages, portrait and landscape.
+  // refresh sets the texts the code writes again in the language just chosen.
+  void Shoot(const char* name, const std::function<void()>& refresh = {}) {
+    if (!glWindow) return;
+    for (const char* lang : {"zh", "en"}) {
+      LocalizationManager::GetInstance().setLang(lang);
+      if (refresh) refresh();
+      for (bool landscape : {false, true}) {
+        const int w = landscape ? 1334 : 750, h = landscape ? 750 : 1334;
+        engine::Screen::SetSize(w, h);
+        eng.Frame(kFrame);
+        const auto out = std::filesystem::path(APSIS_BINARY_DIR) / "render_tests";
+        std::filesystem::create_directories(out);
+        engine::WritePng(out / (std::string("reward_") + name + "_" + lang + (landscape ? "_landscape" : "") + ".png"),
+                         render->Capture(eng, w, h));
+      }
+    }
+    LocalizationManager::GetInstance().setLang("zh");
+    engine::Screen::SetSize(750, 1334);
+    eng.Frame(kFrame);
+  }
+
+  testing::TempFolder folder_;
+  std::unique_ptr<testing::ScopedUserDir> user_;
+  static inline std::unique_ptr<engine::Window> glWindow;
+};
+
+TEST_F(RewardPanels, CheckInIsClaimedOnceThroughItsNotice) {
+  auto* panel = HGameUI::ShowPanel<CheckInPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(HGameUI::ShowPanel<CheckInPanel>(), panel);  // a second open shows the same panel
+  eng.Frame(kFrame);
+  EXPECT_TRUE(panel->Claimable());
+  EXPECT_FALSE(panel->node()->Find("Panel/Days/1_DayImg/FinishImg")->activeSelf());
+  Shoot("check_in");
+
+  TapAt(panel->node()->Find("Panel/AgreeBtn"));
+  auto* notice = HGameUI::GetPanel<GetRewardPanel>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->node()->Find("Panel/Content/DescriptionText")->GetComponent<engine::UIText>()->text,
+            "获得了无限燃料券 x 1");
+  EXPECT_EQ(Props(kInfiniteFuelProp), 0);  // granted on confirming, counted already
+  EXPECT_TRUE(panel->node()->Find("Panel/Days/1_DayImg/FinishImg")->activeSelf());
+  EXPECT_FALSE(panel->Claimable());
+  EXPECT_EQ(engine::Store::Main().GetInt(CheckIn::kDayKey), 1);
+  Shoot("reward_notice", [&] { notice->SetDescription("获得了无限燃料券 x 1"); });
+
+  TapAt(notice->node()->Find("Panel/Bottom/AgreeBtn"));
+  eng.Frame(kFrame);
+  EXPECT_EQ(Props(kInfiniteFuelProp), 1);
+  EXPECT_EQ(HGameUI::GetPanel<GetRewardPanel>(), nullptr);
+
+  // Both buttons refuse a second claim the same day, the video one too.
+  TapAt(panel->node()->Find("Panel/RewardBtn"));
+  TapAt(panel->node()->Find("Panel/AgreeBtn"));
+  EXPECT_EQ(HGameUI::GetPanel<GetRewardPanel>(), nullptr);
+  EXPECT_EQ(engine::Store::Main().GetInt(CheckIn::kDayKey), 1);
+
+  TapAt(panel->node()->Find("Panel/CloseBtn"));
+  eng.Frame(kFrame);
+  EXPECT_EQ(HGameUI::GetPanel<CheckInPanel>(), nullptr);
+}
+
+TEST_F(RewardPanels, PropPanelSwitchesAModeOnAndMarksPropsThatNeedAVideo) {
+  CelvaneProj::Interface().GetModel<GameItemModel>().AddGameProp(kInfiniteFuelProp, 1);
+  int videos = 0;
+  ChannelBridge::SetVideoService([&](ChannelBridge::Reward) { ++videos; });  // never rewarded
+  auto* panel = HGameUI::ShowPanel<GamePropPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(ChannelBridge::LastState(), 8);
+  eng.Frame(kFrame);
+  engine::Node* fuel = panel->node()->Find("PropList/FuelPropItem");
+  engine::Node* drag = panel->node()->Find("PropList/NoDragPropItem");
+  EXPECT_FALSE(fuel->Find("VideoImg")->activeSelf());
+  EXPECT_TRUE(drag->Find("VideoImg")->activeSelf());
+  Shoot("props", [&] { panel->ShowPanel(); });
+
+  TapAt(fuel);
+  EXPECT_TRUE(Saving::LoadSetting(Saving::SettingKey::infiniteFuel));
+  EXPECT_EQ(Props(kInfiniteFuelProp), 0);
+  EXPECT_TRUE(fuel->Find("VideoImg")->activeSelf());  // the change event updated the view
+
+  TapAt(drag);  // no prop and no reward: nothing switched on
+  EXPECT_EQ(videos, 1);
+  EXPECT_FALSE(Saving::LoadSetting(Saving::SettingKey::noDrag));
+  // A grant while the panel is open hides the mark at once.
+  CelvaneProj::Interface().GetModel<GameItemModel>().AddGameProp(kNoDragProp, 2);
+  EXPECT_FALSE(drag->Find("VideoImg")->activeSelf());
+  Shoot("props_after", [&] { panel->ShowPanel(); });
+
+  TapAt(panel->node()->Find("BackBtn"));
+  EXPECT_FALSE(panel->node()->activeSelf());
+  ChannelBridge::SetVideoService({});
+}
+
+}  // namespace
+}  // namespace apsis::rewards
