@@ -11,6 +11,8 @@ const std::vector<Command>& Commands() {
       {"settings", "Read or change a setting: settings get|set|toggle NAME [0|1]", &SetupSettings},
       {"record", "Read or change a named record: record get|set|delete NAME [JSON]", &SetupRecord},
       {"saves", "List and check a world's saves: saves [--world NAME]", &SetupSaves},
+      {"fly", "Fly a design headless by a Lua program: fly BLUEPRINT [--program FILE] [--until S] [--report text|json]",
+       &SetupFly},
       {"shot", "Draw a scene headless into a PNG: shot [--scene NAME] [--size WxH] OUT.png", &SetupShot},
   };
   return commands;

@@ -31,5 +31,6 @@ CommandRun SetupSettings(CLI::App& sub);
 CommandRun SetupRecord(CLI::App& sub);
 CommandRun SetupShot(CLI::App& sub);
 CommandRun SetupSaves(CLI::App& sub);
+CommandRun SetupFly(CLI::App& sub);
 
 }  // namespace apsis::app

@@ -1,0 +1,273 @@
+// "apsis fly": a design flown headless from the start body's pad in the real flight scene, as fast
+// as the machine steps it (one physics step a frame, no drawing), by a flight program or, without
+// one, at full throttle on the pad. A report of the flight on stdout; the program's prints and the
+// game's log on stderr.
+#include <CLI/CLI.hpp>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/boot_engine.hpp"
+#include "app/commands.hpp"
+#include "app/exit_codes.hpp"
+#include "core/ref.hpp"
+#include "engine/engine.hpp"
+#include "engine/files.hpp"
+#include "flight/controller.hpp"
+#include "flight/part.hpp"
+#include "flight/parts_manager.hpp"
+#include "flight/program/flight_program.hpp"
+#include "flight/program/vessel_link.hpp"
+#include "flight/vessel.hpp"
+#include "parts/blueprint.hpp"
+
+namespace apsis::app {
+
+namespace {
+
+struct FlyOptions {
+  std::string blueprint;
+  std::string program;
+  std::optional<double> until;
+  std::string report = "text";
+  std::string telemetry;
+};
+
+// The flight's figures as the report gives them.
+struct FlightReport {
+  std::string outcome;  // "finished", "failed", "time up", "thrust test"
+  std::string error;
+  double flightTime = 0, maxAltitude = 0, maxDynamicPressure = 0, maxG = 0;
+  VesselReadout end;
+  std::vector<double> deltaV{0};     // spent per stage, from the engines' thrust over the mass
+  std::vector<double> stageFuel{0};  // fuel left in each stage's tanks when the next was staged
+  int partsAtStart = 0, partsLost = 0;
+  double timesRealTime = 0;
+};
+
+// The user folder of a headless flight: its own, so the player's world is never written.
+struct ScratchUserDir {
+  std::filesystem::path path;
+  ScratchUserDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "apsis-fly-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~ScratchUserDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+int CountParts() {
+  int n = 0;
+  if (Controller* c = Controller::Main())
+    for (Vessel* v : c->vessels)
+      if (v && v->partsManager)
+        for (const Part* p : v->partsManager->parts)
+          if (p && !p->destroyed()) ++n;
+  return n;
+}
+
+// Counts the stages the program uses, so Δv and fuel are kept per stage.
+class CountingLink : public VesselLink {
+ public:
+  int Stage() override {
+    const int used = VesselLink::Stage();
+    if (used) ++stages;
+    return used;
+  }
+  int stages = 0;
+};
+
+double Finite(double x) { return std::isfinite(x) ? x : -1; }
+
+void PrintText(const FlightReport& r) {
+  std::printf("outcome: %s\n", r.outcome.c_str());
+  if (!r.error.empty()) std::printf("error: %s\n", r.error.c_str());
+  std::printf("flight time: %.2f s\nsituation: %s at %s\n", r.flightTime, r.end.situation.c_str(), r.end.body.c_str());
+  std::printf("max altitude: %.1f m\n", r.maxAltitude);
+  if (std::isfinite(r.end.apoapsis))
+    std::printf("apoapsis: %.1f m\n", r.end.apoapsis);
+  else
+    std::printf("apoapsis: none (escaping)\n");
+  std::printf("periapsis: %.1f m\n", r.end.periapsis);
+  std::printf("max dynamic pressure: %.1f\nmax g: %.2f\n", r.maxDynamicPressure, r.maxG);
+  for (std::size_t i = 0; i < r.deltaV.size(); ++i)
+    std::printf("stage %zu: delta-v spent %.1f m/s, fuel left %.3f\n", i, r.deltaV[i], r.stageFuel[i]);
+  std::printf("fuel left: %.3f\nparts lost: %d of %d\n", r.end.fuel, r.partsLost, r.partsAtStart);
+  std::printf("times real time: %.0f\n", r.timesRealTime);
+}
+
+void PrintJson(const FlightReport& r) {
+  nlohmann::json stages = nlohmann::json::array();
+  for (std::size_t i = 0; i < r.deltaV.size(); ++i) stages.push_back({{"delta_v", r.deltaV[i]}, {"fuel_left", r.stageFuel[i]}});
+  const nlohmann::json j = {{"outcome", r.outcome},
+                            {"error", r.error},
+                            {"flight_time", r.flightTime},
+                            {"situation", r.end.situation},
+                            {"body", r.end.body},
+                            {"max_altitude", r.maxAltitude},
+                            {"apoapsis", Finite(r.end.apoapsis)},
+                            {"periapsis", r.end.periapsis},
+                            {"speed", r.end.speed},
+                            {"max_dynamic_pressure", r.maxDynamicPressure},
+                            {"max_g", r.maxG},
+                            {"stages", stages},
+                            {"fuel_left", r.end.fuel},
+                            {"parts_at_start", r.partsAtStart},
+                            {"parts_lost", r.partsLost},
+                            {"times_real_time", r.timesRealTime}};
+  std::printf("%s\n", j.dump(2).c_str());
+}
+
+bool RunFly(const FlyOptions& o) {
+  if (o.report != "text" && o.report != "json") throw CommandLineError("fly: --report is text or json");
+  const std::optional<std::string> text = engine::files::ReadText(o.blueprint);
+  const std::optional<Blueprint> design = text ? Blueprint::FromText(*text, o.blueprint) : std::nullopt;
+  if (!design) {
+    std::fprintf(stderr, "apsis fly: %s is not a readable design\n", o.blueprint.c_str());
+    return false;
+  }
+  CountingLink link;
+  std::unique_ptr<FlightProgram> program;
+  if (!o.program.empty()) {
+    program = std::make_unique<FlightProgram>(link);
+    if (!program->LoadFile(o.program)) {
+      std::fprintf(stderr, "apsis fly: %s\n", program->error().c_str());
+      return false;
+    }
+  }
+  // Without a program: a thrust test of a minute; with one, until it ends (a year at most).
+  const double until = o.until.value_or(program ? 365.25 * 86400 : 60);
+
+  ScratchUserDir user;
+  if (user.path.empty()) {
+    std::fprintf(stderr, "apsis fly: no scratch folder could be made\n");
+    return false;
+  }
+  engine::files::SetUserDir(user.path);
+  engine::Engine engine;
+  BootEngine(engine, nullptr);
+  Ref::lastScene = Ref::SceneType::Build;
+  if (!Ref::SaveJsonString(design->ToText(false), Saving::SaveKey::ToLaunch) ||
+      !engine.LoadScene(Ref::SceneName(Ref::SceneType::Game))) {
+    std::fprintf(stderr, "apsis fly: the flight scene could not start\n");
+    return false;
+  }
+  const double dt = engine.fixedDeltaTime();
+  engine.Frame(dt);
+  if (!Ref::mainVessel) {
+    std::fprintf(stderr, "apsis fly: the design could not be placed on the pad\n");
+    return false;
+  }
+
+  std::ofstream telemetry;
+  if (!o.telemetry.empty()) {
+    telemetry.open(o.telemetry);
+    if (!telemetry) {
+      std::fprintf(stderr, "apsis fly: cannot write %s\n", o.telemetry.c_str());
+      return false;
+    }
+    telemetry << "time,altitude,terrain_altitude,speed,vertical_speed,horizontal_speed,apoapsis,periapsis,mass,"
+                 "throttle,thrust,dynamic_pressure,g_load,angle,situation\n";
+  }
+
+  FlightReport report;
+  report.partsAtStart = CountParts();
+  const double start = Controller::GlobalTime();
+  double nextRow = start;
+  double lastTime = start;
+  VesselReadout r = link.Read(0);
+  if (!program) {
+    link.SetThrottle(1);
+    link.SetEngines(true);
+    link.Stage();
+  }
+  const auto wallStart = std::chrono::steady_clock::now();
+  bool ok = true;
+  while (true) {
+    if (program) {
+      const FlightProgram::State state = program->Step(r);
+      for (const std::string out = program->TakeOutput(); !out.empty();) {
+        std::fprintf(stderr, "%s", out.c_str());
+        break;
+      }
+      if (state == FlightProgram::State::Finished) {
+        report.outcome = "finished";
+        break;
+      }
+      if (state == FlightProgram::State::Failed) {
+        report.outcome = "failed";
+        report.error = program->error();
+        ok = false;
+        break;
+      }
+    }
+    if (r.time - start >= until) {
+      report.outcome = program ? "time up" : "thrust test";
+      if (program) {
+        report.error = "the program had not finished after " + std::to_string(until) + " s";
+        ok = false;
+      }
+      break;
+    }
+    link.ApplySteering(r);
+    engine.Frame(dt);
+    const double now = Controller::GlobalTime();
+    r = link.Read(now - lastTime);
+    if (!Ref::timeWarping && r.mass > 0 && now > lastTime) {
+      while (static_cast<int>(report.deltaV.size()) <= link.stages) {
+        report.deltaV.push_back(0);
+        report.stageFuel.push_back(0);
+      }
+      report.deltaV[link.stages] += r.thrust / r.mass * (now - lastTime);
+      report.stageFuel[link.stages] = r.stageFuel;
+    }
+    lastTime = now;
+    report.maxAltitude = std::max(report.maxAltitude, r.altitude);
+    report.maxDynamicPressure = std::max(report.maxDynamicPressure, r.dynamicPressure);
+    report.maxG = std::max(report.maxG, r.gLoad);
+    if (telemetry && now >= nextRow) {
+      telemetry << r.time << ',' << r.altitude << ',' << r.terrainAltitude << ',' << r.speed << ',' << r.verticalSpeed
+                << ',' << r.horizontalSpeed << ',' << Finite(r.apoapsis) << ',' << r.periapsis << ',' << r.mass << ','
+                << r.throttle << ',' << r.thrust << ',' << r.dynamicPressure << ',' << r.gLoad << ',' << r.angle << ','
+                << r.situation << '\n';
+      nextRow = now + 1;
+    }
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  report.end = r;
+  report.flightTime = r.time - start;
+  report.partsLost = std::max(0, report.partsAtStart - CountParts());
+  report.timesRealTime = wall > 0 ? report.flightTime / wall : 0;
+  if (!report.error.empty()) std::fprintf(stderr, "apsis fly: %s\n", report.error.c_str());
+  if (o.report == "json")
+    PrintJson(report);
+  else
+    PrintText(report);
+  // The scene is torn down before the scratch folder goes.
+  engine.LoadScene(Ref::SceneName(Ref::SceneType::MainMenu));
+  return ok;
+}
+
+}  // namespace
+
+CommandRun SetupFly(CLI::App& sub) {
+  auto o = std::make_shared<FlyOptions>();
+  sub.add_option("blueprint", o->blueprint, "Design file (.bp) to fly")->required()->check(CLI::ExistingFile);
+  sub.add_option("--program", o->program, "Flight program (Lua) that flies it")->check(CLI::ExistingFile);
+  sub.add_option("--until", o->until, "Game seconds after which the flight ends")->check(CLI::PositiveNumber);
+  sub.add_option("--report", o->report, "Report format: text or json")->check(CLI::IsMember({"text", "json"}));
+  sub.add_option("--telemetry", o->telemetry, "CSV file of the flight, one row a game second");
+  return [o] { return RunFly(*o); };
+}
+
+}  // namespace apsis::app

@@ -1,0 +1,314 @@
+#include "flight/program/flight_program.hpp"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace apsis {
+
+namespace {
+
+// Instructions between two looks at the budget.
+constexpr int kHookInterval = 1000;
+
+// wait and wait_until yield to the game: one resume is one physics step.
+constexpr const char* kPrelude = R"(
+local yield, time, type = coroutine.yield, time, type
+function wait(seconds)
+  if type(seconds) ~= "number" or seconds ~= seconds then error("wait: seconds must be a number", 2) end
+  local due = time() + seconds
+  repeat yield() until time() >= due
+end
+function wait_until(condition)
+  if type(condition) ~= "function" then error("wait_until: needs a function", 2) end
+  while not condition() do yield() end
+end
+)";
+
+FlightProgram*& Self(lua_State* L) { return *static_cast<FlightProgram**>(lua_getextraspace(L)); }
+
+void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+  auto* a = static_cast<FlightProgram::Allocator*>(ud);
+  const std::size_t old = ptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    a->used -= old;
+    return nullptr;
+  }
+  if (nsize > old && a->used - old + nsize > a->limit) {
+    a->refused = true;
+    return nullptr;
+  }
+  void* p = std::realloc(ptr, nsize);
+  if (!p) {
+    a->refused = true;
+    return nullptr;
+  }
+  a->used = a->used - old + nsize;
+  return p;
+}
+
+// "file:line:" of the Lua code running at this level of the thread, or empty.
+std::string Where(lua_State* L, int level) {
+  lua_Debug ar;
+  for (; lua_getstack(L, level, &ar); ++level) {
+    lua_getinfo(L, "Sl", &ar);
+    if (ar.currentline > 0) return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ":";
+  }
+  return {};
+}
+
+}  // namespace
+
+struct ProgramApi {
+  static ProgramHost& Host(lua_State* L) { return Self(L)->host_; }
+  static const VesselReadout& Readout(lua_State* L) { return Self(L)->readout_; }
+
+  static void Hook(lua_State* L, lua_Debug*) {
+    FlightProgram* p = Self(L);
+    p->instructions_ += kHookInterval;
+    if (p->instructions_ > p->instructionBudget_) {
+      p->budgetExceeded_ = true;
+      const std::string where = Where(L, 0);
+      lua_pushfstring(L, "%s the program ran %d instructions without waiting (an endless loop?)", where.c_str(),
+                      static_cast<int>(p->instructionBudget_));
+      lua_error(L);
+    }
+  }
+
+  static int Time(lua_State* L) {
+    lua_pushnumber(L, Readout(L).time);
+    return 1;
+  }
+  static int Print(lua_State* L) {
+    std::string line;
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+      if (i > 1) line += '\t';
+      line += luaL_tolstring(L, i, nullptr);
+      lua_pop(L, 1);
+    }
+    Self(L)->output_ += line + '\n';
+    return 0;
+  }
+  static int Fail(lua_State* L) {
+    const char* message = luaL_optstring(L, 1, "the program failed");
+    luaL_where(L, 1);
+    lua_pushstring(L, message);
+    lua_concat(L, 2);
+    return lua_error(L);
+  }
+  static int Throttle(lua_State* L) {
+    const double raw = luaL_checknumber(L, 1);
+    if (!std::isfinite(raw)) return luaL_argerror(L, 1, "throttle must be between 0 and 1");
+    Host(L).SetThrottle(std::clamp(raw, 0.0, 1.0));
+    return 0;
+  }
+  static int Engines(lua_State* L) {
+    Host(L).SetEngines(lua_toboolean(L, 1));
+    return 0;
+  }
+  static int Steer(lua_State* L) {
+    if (lua_isnoneornil(L, 1)) {
+      Host(L).StopSteering();
+      return 0;
+    }
+    const double angle = luaL_checknumber(L, 1);
+    if (!std::isfinite(angle)) return luaL_argerror(L, 1, "angle must be a finite number of degrees");
+    Host(L).Steer(angle);
+    return 0;
+  }
+  static int Rcs(lua_State* L) {
+    Host(L).SetRcs(lua_toboolean(L, 1));
+    return 0;
+  }
+  static int Stage(lua_State* L) {
+    lua_pushinteger(L, Host(L).Stage());
+    return 1;
+  }
+  static int Use(lua_State* L) {
+    lua_pushboolean(L, Host(L).UsePart(luaL_checkstring(L, 1)));
+    return 1;
+  }
+  static int Warp(lua_State* L) {
+    const lua_Integer phase = luaL_checkinteger(L, 1);
+    if (phase < 0 || phase > 100) return luaL_argerror(L, 1, "warp takes a factor index from 0");
+    lua_pushboolean(L, Host(L).Warp(static_cast<int>(phase)));
+    return 1;
+  }
+
+  // vessel.NAME reads the readout of this step.
+  static int VesselIndex(lua_State* L) {
+    const VesselReadout& r = Readout(L);
+    const std::string key = luaL_checkstring(L, 2);
+    static const std::pair<const char*, double VesselReadout::*> numbers[] = {
+        {"time", &VesselReadout::time},
+        {"altitude", &VesselReadout::altitude},
+        {"terrain_altitude", &VesselReadout::terrainAltitude},
+        {"vertical_speed", &VesselReadout::verticalSpeed},
+        {"horizontal_speed", &VesselReadout::horizontalSpeed},
+        {"speed", &VesselReadout::speed},
+        {"apoapsis", &VesselReadout::apoapsis},
+        {"periapsis", &VesselReadout::periapsis},
+        {"period", &VesselReadout::period},
+        {"mass", &VesselReadout::mass},
+        {"thrust", &VesselReadout::thrust},
+        {"twr", &VesselReadout::twr},
+        {"fuel", &VesselReadout::fuel},
+        {"stage_fuel", &VesselReadout::stageFuel},
+        {"dynamic_pressure", &VesselReadout::dynamicPressure},
+        {"g_load", &VesselReadout::gLoad},
+        {"angle", &VesselReadout::angle},
+        {"throttle", &VesselReadout::throttle},
+    };
+    for (const auto& [name, field] : numbers)
+      if (key == name) {
+        lua_pushnumber(L, r.*field);
+        return 1;
+      }
+    if (key == "body") {
+      lua_pushstring(L, r.body.c_str());
+    } else if (key == "situation") {
+      lua_pushstring(L, r.situation.c_str());
+    } else if (key == "parachute") {
+      lua_pushstring(L, r.parachute.c_str());
+    } else if (key == "engines_on") {
+      lua_pushboolean(L, r.enginesOn);
+    } else {
+      return luaL_error(L, "vessel has no reading '%s'", key.c_str());
+    }
+    return 1;
+  }
+  static int VesselNewIndex(lua_State* L) { return luaL_error(L, "vessel readings cannot be set"); }
+};
+
+FlightProgram::FlightProgram(ProgramHost& host, std::size_t memoryLimit, long instructionBudget)
+    : host_(host), instructionBudget_(instructionBudget) {
+  allocator_.limit = memoryLimit;
+  L_ = lua_newstate(&Allocate, &allocator_);
+  if (!L_) {
+    error_ = "the program's interpreter could not start";
+    return;
+  }
+  Self(L_) = this;
+  // Only these libraries: no io, os, package or debug.
+  static const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},
+                                       {LUA_MATHLIBNAME, luaopen_math},
+                                       {LUA_STRLIBNAME, luaopen_string},
+                                       {LUA_TABLIBNAME, luaopen_table},
+                                       {LUA_COLIBNAME, luaopen_coroutine}};
+  for (const luaL_Reg& lib : libraries) {
+    luaL_requiref(L_, lib.name, lib.func, 1);
+    lua_pop(L_, 1);
+  }
+  // Loading other code (files, or precompiled chunks that could break the interpreter) is out.
+  for (const char* name : {"dofile", "loadfile", "load", "collectgarbage"}) {
+    lua_pushnil(L_);
+    lua_setglobal(L_, name);
+  }
+  lua_getglobal(L_, LUA_STRLIBNAME);
+  lua_pushnil(L_);
+  lua_setfield(L_, -2, "dump");
+  lua_pop(L_, 1);
+
+  static const luaL_Reg functions[] = {{"time", &ProgramApi::Time},       {"print", &ProgramApi::Print},
+                                       {"fail", &ProgramApi::Fail},       {"throttle", &ProgramApi::Throttle},
+                                       {"engines", &ProgramApi::Engines}, {"steer", &ProgramApi::Steer},
+                                       {"rcs", &ProgramApi::Rcs},         {"stage", &ProgramApi::Stage},
+                                       {"use", &ProgramApi::Use},         {"warp", &ProgramApi::Warp}};
+  for (const luaL_Reg& f : functions) {
+    lua_pushcfunction(L_, f.func);
+    lua_setglobal(L_, f.name);
+  }
+  lua_newtable(L_);
+  lua_newtable(L_);
+  lua_pushcfunction(L_, &ProgramApi::VesselIndex);
+  lua_setfield(L_, -2, "__index");
+  lua_pushcfunction(L_, &ProgramApi::VesselNewIndex);
+  lua_setfield(L_, -2, "__newindex");
+  lua_setmetatable(L_, -2);
+  lua_setglobal(L_, "vessel");
+
+  if (luaL_loadbufferx(L_, kPrelude, std::strlen(kPrelude), "=apsis", "t") != LUA_OK || lua_pcall(L_, 0, 0, 0) != LUA_OK) {
+    error_ = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "the program's prelude failed";
+    lua_settop(L_, 0);
+  }
+}
+
+FlightProgram::~FlightProgram() {
+  if (L_) lua_close(L_);
+}
+
+bool FlightProgram::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Fail(path + ": cannot read the program");
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return LoadText(text.str(), path);
+}
+
+bool FlightProgram::LoadText(const std::string& text, const std::string& chunkName) {
+  if (!L_ || !error_.empty()) {
+    state_ = State::Failed;
+    return false;
+  }
+  co_ = lua_newthread(L_);
+  coRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+  lua_sethook(co_, &ProgramApi::Hook, LUA_MASKCOUNT, kHookInterval);
+  // Text only: precompiled chunks are not checked by the interpreter.
+  const std::string name = "@" + chunkName;
+  return Compile(luaL_loadbufferx(co_, text.data(), text.size(), name.c_str(), "t"), chunkName);
+}
+
+bool FlightProgram::Compile(int status, const std::string& chunkName) {
+  if (status == LUA_OK) {
+    state_ = State::Running;
+    return true;
+  }
+  const char* message = lua_tostring(co_, -1);
+  Fail(status == LUA_ERRMEM ? chunkName + ": the program is too large"
+                            : std::string(message ? message : chunkName + ": cannot be compiled"));
+  return false;
+}
+
+FlightProgram::State FlightProgram::Step(const VesselReadout& readout) {
+  if (state_ != State::Running) return state_;
+  readout_ = readout;
+  instructions_ = 0;
+  int results = 0;
+  const int status = lua_resume(co_, L_, 0, &results);
+  if (status == LUA_YIELD) {
+    lua_pop(co_, results);
+    return state_;
+  }
+  if (status == LUA_OK) {
+    state_ = State::Finished;
+    return state_;
+  }
+  if (status == LUA_ERRMEM || allocator_.refused) {
+    Fail(Where(co_, 0) + " the program used more than " + std::to_string(allocator_.limit >> 20) + " MB of memory");
+  } else if (const char* message = lua_tostring(co_, -1)) {
+    Fail(message);
+  } else {
+    Fail(Where(co_, 0) + " error object is a " + luaL_typename(co_, -1));
+  }
+  return state_;
+}
+
+void FlightProgram::Fail(std::string message) {
+  state_ = State::Failed;
+  error_ = std::move(message);
+}
+
+std::string FlightProgram::TakeOutput() { return std::exchange(output_, {}); }
+
+}  // namespace apsis

@@ -1,0 +1,106 @@
+#pragma once
+// A flight program: a Lua file run as a coroutine on the game clock. It reads the controlled
+// vessel through a readout the host fills each physics step and commands it through the host's
+// operations. The sandbox has only the base, math, string, table and coroutine libraries (no
+// loading of other code, no files, no processes); an instruction budget between two waits stops a
+// runaway loop and an allocator limit bounds its memory. Every error names the file and line.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+struct lua_State;
+
+namespace apsis {
+
+// What a program sees of its vessel, filled by the host before each step.
+struct VesselReadout {
+  double time = 0;             // game clock, s
+  std::string body;            // the body the vessel is at
+  std::string situation;       // "on pad", "flying", "in orbit", "landed", "destroyed"
+  double altitude = 0;         // above the datum (the body's radius), m
+  double terrainAltitude = 0;  // above the ground below, m
+  double verticalSpeed = 0, horizontalSpeed = 0, speed = 0;  // m/s, relative to the body
+  double apoapsis = 0, periapsis = 0;  // heights above the datum, m (infinite apoapsis when escaping)
+  double period = 0;                   // s, infinite when not bound
+  double mass = 0;                     // t
+  double thrust = 0;                   // of the burning engines at the current throttle, kN
+  double twr = 0;                      // thrust over weight at the body's surface gravity
+  double fuel = 0;                     // fuel left in every tank of the vessel, t
+  double stageFuel = 0;                // fuel left in the burning engines' tanks, t
+  double dynamicPressure = 0;          // ρ v² / 2
+  double gLoad = 0;                    // felt acceleration over the standard g
+  double angle = 0;                    // heading: degrees from the local vertical, clockwise positive
+  double throttle = 0;                 // slider 0..1
+  bool enginesOn = false;
+  std::string parachute = "none";  // the first parachute's: "packed", "semi-deployed", "deployed", "cut"
+};
+
+// The game operations a program may use. Each returns false when the game refused it.
+class ProgramHost {
+ public:
+  virtual ~ProgramHost() = default;
+  virtual void SetThrottle(double raw) = 0;
+  virtual void SetEngines(bool on) = 0;
+  // The heading to hold (degrees from the local vertical), or none to stop steering.
+  virtual void Steer(double angle) = 0;
+  virtual void StopSteering() = 0;
+  virtual void SetRcs(bool on) = 0;
+  // The next stage (the game's own Space rule); the number of parts it used.
+  virtual int Stage() = 0;
+  // Uses the first part of that name that reacts (a parachute, legs, a separator ...).
+  virtual bool UsePart(const std::string& name) = 0;
+  // Time warp at this factor index (0 ends it); false when the game refused it.
+  virtual bool Warp(int phase) = 0;
+};
+
+class FlightProgram {
+ public:
+  enum class State { Running, Finished, Failed };
+  static constexpr std::size_t kDefaultMemoryLimit = 32u << 20;
+  static constexpr long kDefaultInstructionBudget = 20'000'000;  // per step
+
+  FlightProgram(ProgramHost& host, std::size_t memoryLimit = kDefaultMemoryLimit,
+                long instructionBudget = kDefaultInstructionBudget);
+  ~FlightProgram();
+  FlightProgram(const FlightProgram&) = delete;
+  FlightProgram& operator=(const FlightProgram&) = delete;
+
+  // Compiles the file (or the text, named `chunkName`); false with the error on a syntax error.
+  bool LoadFile(const std::string& path);
+  bool LoadText(const std::string& text, const std::string& chunkName);
+
+  // Runs the program until it next waits, with this step's readout.
+  State Step(const VesselReadout& readout);
+
+  State state() const { return state_; }
+  // The error ("file:line: message") once Failed.
+  const std::string& error() const { return error_; }
+  // Lines the program printed since the last call.
+  std::string TakeOutput();
+
+  struct Allocator {
+    std::size_t used = 0, limit = 0;
+    bool refused = false;
+  };
+
+ private:
+  bool Compile(int status, const std::string& chunkName);
+  void Fail(std::string message);
+
+  ProgramHost& host_;
+  Allocator allocator_;
+  long instructionBudget_;
+  lua_State* L_ = nullptr;
+  lua_State* co_ = nullptr;
+  int coRef_ = -1;
+  State state_ = State::Failed;
+  std::string error_;
+  std::string output_;
+  VesselReadout readout_;
+  long instructions_ = 0;
+  bool budgetExceeded_ = false;
+
+  friend struct ProgramApi;
+};
+
+}  // namespace apsis

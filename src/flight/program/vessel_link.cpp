@@ -1,0 +1,197 @@
+#include "flight/program/vessel_link.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/input_controller.hpp"
+#include "core/ref.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "flight/controller.hpp"
+#include "flight/controls/flight_controls.hpp"
+#include "flight/modules/engine_module.hpp"
+#include "flight/modules/flow_module.hpp"
+#include "flight/modules/parachute_module.hpp"
+#include "flight/modules/resource_module.hpp"
+#include "flight/part.hpp"
+#include "flight/parts_manager.hpp"
+#include "flight/resources/resource_group.hpp"
+#include "flight/vessel.hpp"
+#include "orbit/orbit.hpp"
+#include "planets/planet.hpp"
+#include "planets/planet_data.hpp"
+
+namespace apsis {
+
+namespace {
+
+constexpr double kDegrees = 57.29577951308232;
+constexpr double kStandardGravity = 9.80665;
+
+double WrapDegrees(double a) {
+  a = std::fmod(a + 180, 360);
+  return (a < 0 ? a + 360 : a) - 180;
+}
+
+double AtmosphereTop(const Planet& planet) {
+  const auto& physics = planet.data.ATMOSPHERE_DATA.PHYSICS;
+  return planet.data.hasAtmosphere && physics.height > 0 ? physics.height : 0;
+}
+
+double AirDensity(const Planet& planet, double height) {
+  const auto& physics = planet.data.ATMOSPHERE_DATA.PHYSICS;
+  if (!(AtmosphereTop(planet) > 0) || !(physics.density > 0) || height > physics.height) return 0;
+  return std::exp(-(height / physics.height) * physics.curve) * physics.density;
+}
+
+// The fuel in a set of groups, each counted once.
+double FuelOf(const std::vector<const ResourceGroup*>& groups) {
+  double total = 0;
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (std::find(groups.begin(), groups.begin() + static_cast<long>(i), groups[i]) == groups.begin() + static_cast<long>(i))
+      total += groups[i]->resourceAmount;
+  return total;
+}
+
+}  // namespace
+
+VesselReadout VesselLink::Read(double frameTime) {
+  VesselReadout r;
+  r.time = Controller::GlobalTime();
+  Vessel* v = Ref::mainVessel.get();
+  Planet* planet = v ? v->GetVesselPlanet() : nullptr;
+  if (!v || !planet || !v->partsManager) {
+    r.situation = "destroyed";
+    lastVelocity_.reset();
+    return r;
+  }
+  const Double3 pos = v->GetGlobalPosition(), vel = v->GetGlobalVelocity();
+  const double radius = pos.magnitude2d();
+  r.body = planet->Name();
+  r.altitude = radius - planet->Radius();
+  r.terrainAltitude =
+      r.altitude - PlanetData::TerrainModule::GetTerrainSampleAtAngle(std::atan2(pos.y, pos.x) * kDegrees, *planet);
+  r.speed = vel.magnitude2d();
+  if (radius > 0) {
+    r.verticalSpeed = (vel.x * pos.x + vel.y * pos.y) / radius;
+    r.horizontalSpeed = (pos.x * vel.y - pos.y * vel.x) / radius;
+  }
+  const Orbit orbit(pos, vel, planet);
+  r.periapsis = orbit.periapsis - planet->Radius();
+  r.apoapsis = orbit.eccentricity < 1 ? orbit.apoapsis - planet->Radius() : Orbit::kInfinity;
+  const double mu = Planet::MassOf(planet->data);
+  r.period = orbit.eccentricity < 1 && orbit.semiMajorAxis > 0
+                 ? 2 * M_PI * std::sqrt(orbit.semiMajorAxis * orbit.semiMajorAxis * orbit.semiMajorAxis / mu)
+                 : Orbit::kInfinity;
+
+  PartsManager& parts = *v->partsManager;
+  engine::Rigidbody* body = parts.rb2d.get();
+  r.mass = body ? body->GetMass() : 0;
+  std::vector<const ResourceGroup*> all, burning;
+  for (const Part* p : parts.parts) {
+    if (!p || p->destroyed()) continue;
+    if (const auto* tank = p->GetModule<ResourceModule>(); tank && tank->resourceGroup) all.push_back(tank->resourceGroup.get());
+    if (const auto* chute = p->GetModule<ParachuteModule>(); chute && r.parachute == "none") {
+      static constexpr const char* kStates[] = {"packed", "semi-deployed", "deployed", "cut"};
+      r.parachute = kStates[std::clamp(static_cast<int>(chute->state()), 0, 3)];
+    }
+    if (const auto* e = p->GetModule<EngineModule>(); e && e->EngineOn()) {
+      r.enginesOn = true;
+      r.thrust += e->thrust * (v->throttle->throttleOn ? v->throttle->throttle : 0);
+      for (const auto& flow : e->resourceSources)
+        if (flow)
+          for (const ResourceGroup* g : flow->sources) burning.push_back(g);
+    }
+  }
+  r.fuel = FuelOf(all);
+  r.stageFuel = FuelOf(burning);
+  r.twr = r.mass > 0 ? r.thrust / (r.mass * planet->Gravity()) : 0;
+  r.throttle = v->throttle->throttleRaw;
+  r.dynamicPressure = 0.5 * AirDensity(*planet, r.altitude) * r.speed * r.speed;
+
+  if (body && radius > 0) {
+    const double up = body->GetRotation() + 90;  // the rocket's own up, degrees counter-clockwise
+    r.angle = WrapDegrees(std::atan2(pos.y, pos.x) * kDegrees - up);
+    angularVelocity_ = body->GetAngularVelocity();
+  }
+  // Felt acceleration: the change of velocity less the gravity's share of it.
+  if (lastVelocity_ && frameTime > 0 && !Ref::timeWarping && radius > 0) {
+    const double g = mu / (radius * radius);
+    const double ax = (vel.x - lastVelocity_->x) / frameTime + g * pos.x / radius;
+    const double ay = (vel.y - lastVelocity_->y) / frameTime + g * pos.y / radius;
+    r.gLoad = std::hypot(ax, ay) / kStandardGravity;
+  }
+  lastVelocity_ = vel;
+
+  const bool onSurface = v->OnSurface();
+  if (!onSurface) leftPad_ = true;
+  if (onSurface)
+    r.situation = leftPad_ ? "landed" : "on pad";
+  else if (r.periapsis > std::max(AtmosphereTop(*planet), planet->maxTerrainHeight))
+    r.situation = "in orbit";
+  else
+    r.situation = "flying";
+  return r;
+}
+
+void VesselLink::ApplySteering(const VesselReadout& readout) {
+  InputController* input = Ref::inputController.get();
+  if (!input || !heading_ || !Ref::mainVessel) return;
+  // Turning clockwise (input +1) raises the heading; ask for a rate that closes the error in about
+  // a second and a half, capped, and hold still (input 0 damps the spin) once it is close.
+  const double error = WrapDegrees(*heading_ - readout.angle);
+  const double wanted = std::clamp(error * 0.7, -12.0, 12.0);
+  const double rate = -angularVelocity_;
+  if (std::fabs(error) < 0.3 && std::fabs(rate) < 1)
+    input->horizontalAxis = 0;
+  else if (rate < wanted - 0.5)
+    input->horizontalAxis = 1;
+  else if (rate > wanted + 0.5)
+    input->horizontalAxis = -1;
+  else
+    input->horizontalAxis = 0;
+}
+
+void VesselLink::SetThrottle(double raw) {
+  if (Vessel* v = Ref::mainVessel.get()) FlightControls::SetThrottleRaw(static_cast<float>(raw), v->throttle->throttleOn);
+}
+
+void VesselLink::SetEngines(bool on) {
+  if (Vessel* v = Ref::mainVessel.get()) FlightControls::SetThrottleRaw(v->throttle->throttleRaw, on);
+}
+
+void VesselLink::SetRcs(bool on) {
+  if (Vessel* v = Ref::mainVessel.get()) v->RCS = on;
+}
+
+int VesselLink::Stage() { return FlightControls::UseNextStage(); }
+
+bool VesselLink::UsePart(const std::string& name) {
+  Vessel* v = Ref::mainVessel.get();
+  if (!v || !v->partsManager) return false;
+  // The lowest along the rocket's axis: the first stage's separator before the second's.
+  Part* lowest = nullptr;
+  for (Part* p : v->partsManager->parts)
+    if (p && !p->destroyed() && p->partData && p->partData->name == name &&
+        (!lowest || p->LocalPosition().y < lowest->LocalPosition().y))
+      lowest = p;
+  if (!lowest) return false;
+  lowest->UsePart();
+  return true;
+}
+
+bool VesselLink::Warp(int phase) {
+  Controller* controller = Controller::Main();
+  if (!controller) return false;
+  const int target = std::min(phase, static_cast<int>(controller->warpSpeeds.size()) - 1);
+  while (controller->timewarpPhase != target) {
+    const int before = controller->timewarpPhase;
+    if (before < target)
+      controller->AccelerateTime();
+    else
+      controller->DecelerateTime();
+    if (controller->timewarpPhase == before) return false;
+  }
+  return true;
+}
+
+}  // namespace apsis

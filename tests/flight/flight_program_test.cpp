@@ -1,0 +1,120 @@
+// The flight program's sandbox and its binding, on a recording host: the clock and waits, the
+// commands, and programs that must stop with a clear error rather than hang or crash.
+#include "flight/program/flight_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace apsis {
+namespace {
+
+struct RecordingHost : ProgramHost {
+  std::vector<std::string> calls;
+  void SetThrottle(double raw) override { calls.push_back("throttle " + std::to_string(raw)); }
+  void SetEngines(bool on) override { calls.push_back(on ? "engines on" : "engines off"); }
+  void Steer(double angle) override { calls.push_back("steer " + std::to_string(static_cast<int>(angle))); }
+  void StopSteering() override { calls.push_back("steer off"); }
+  void SetRcs(bool on) override { calls.push_back(on ? "rcs on" : "rcs off"); }
+  int Stage() override {
+    calls.push_back("stage");
+    return 1;
+  }
+  bool UsePart(const std::string& name) override {
+    calls.push_back("use " + name);
+    return name == "Parachute";
+  }
+  bool Warp(int phase) override {
+    calls.push_back("warp " + std::to_string(phase));
+    return phase < 3;
+  }
+};
+
+// Steps the program on a clock of 50 steps a second until it ends or `seconds` pass; the steps taken.
+int StepFor(FlightProgram& p, VesselReadout& r, double seconds) {
+  int steps = 0;
+  while (p.Step(r) == FlightProgram::State::Running && r.time < seconds) {
+    r.time += 0.02;
+    r.altitude += 1;
+    ++steps;
+  }
+  return steps;
+}
+
+TEST(FlightProgram, WaitsFollowTheGameClockAndCommandsReachTheHost) {
+  RecordingHost host;
+  FlightProgram p(host);
+  ASSERT_TRUE(p.LoadText(R"(
+    throttle(0.5) engines(true) print("staged", stage())
+    wait(1)
+    print("after", math.floor(vessel.time + 0.5))
+    wait_until(function() return vessel.altitude >= 100 end)
+    steer(45) steer() rcs(true)
+    print(use("Parachute"), use("Nothing"), warp(2), warp(6), vessel.situation, vessel.engines_on)
+    throttle(7)
+  )",
+                         "test.lua"));
+  VesselReadout r;
+  r.situation = "flying";
+  StepFor(p, r, 100);
+  EXPECT_EQ(p.state(), FlightProgram::State::Finished) << p.error();
+  EXPECT_GE(r.altitude, 100);
+  EXPECT_LT(r.altitude, 103);
+  EXPECT_EQ(p.TakeOutput(), "staged\t1\nafter\t1\ntrue\tfalse\ttrue\tfalse\tflying\tfalse\n");
+  const std::vector<std::string> expected{"throttle 0.500000", "engines on", "stage",   "steer 45",
+                                          "steer off",         "rcs on",     "use Parachute", "use Nothing",
+                                          "warp 2",            "warp 6",     "throttle 1.000000"};
+  EXPECT_EQ(host.calls, expected);
+}
+
+// Each of these stops the flight with its file and line and a message, never a hang or a crash.
+TEST(FlightProgram, BadProgramsFailWithFileAndLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* where;
+    const char* message;
+  } cases[] = {
+      {"syntax error", "throttle(1)\nif then\n", "bad.lua:2:", "unexpected"},
+      {"endless loop", "wait(0.1)\nlocal n = 0\nwhile true do n = n + 1 end\n", "bad.lua:3:", "without waiting"},
+      {"unbounded memory", "local t = {}\nfor i = 1, 1e9 do t[i] = string.rep('x', 100) .. i end\n", "bad.lua:2:",
+       "MB of memory"},
+      {"no processes", "os.execute('touch /tmp/apsis-pwned')\n", "bad.lua:1:", "os"},
+      {"no files", "io.open('/etc/passwd')\n", "bad.lua:1:", "io"},
+      {"no loading", "load('return 1')()\n", "bad.lua:1:", "load"},
+      {"no require", "require('os')\n", "bad.lua:1:", "require"},
+      {"fail", "wait(0.5)\nfail('too low')\n", "bad.lua:2:", "too low"},
+      {"error object", "error({})\n", "bad.lua:1:", "table"},
+      {"unknown reading", "print(vessel.warp_drive)\n", "bad.lua:1:", "warp_drive"},
+      {"read-only readout", "vessel.altitude = 5\n", "bad.lua:1:", "cannot be set"},
+      {"bad argument", "throttle('full')\n", "bad.lua:1:", "number"},
+      {"bad wait", "wait('soon')\n", "bad.lua:1:", "wait"},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    FlightProgram p(host, 8u << 20, 2'000'000);
+    VesselReadout r;
+    if (p.LoadText(c.text, "bad.lua")) StepFor(p, r, 60);
+    EXPECT_EQ(p.state(), FlightProgram::State::Failed) << c.name;
+    EXPECT_EQ(p.error().rfind(c.where, 0), 0u) << c.name << ": " << p.error();
+    EXPECT_NE(p.error().find(c.message), std::string::npos) << c.name << ": " << p.error();
+  }
+}
+
+TEST(FlightProgram, AProgramThatWaitsInALoopRunsOnAndAMissingFileIsNamed) {
+  RecordingHost host;
+  FlightProgram p(host, 1u << 20, 100'000);
+  // Far more instructions in all than one step's budget, but a wait in every round.
+  ASSERT_TRUE(p.LoadText("local t = {}\nfor i = 1, 2000 do\n  for j = 1, 100 do t[j] = i * j end\n  wait(0)\nend\n", "long.lua"));
+  VesselReadout r;
+  StepFor(p, r, 1000);
+  EXPECT_EQ(p.state(), FlightProgram::State::Finished) << p.error();
+
+  FlightProgram missing(host);
+  EXPECT_FALSE(missing.LoadFile("/nonexistent/orbit.lua"));
+  EXPECT_NE(missing.error().find("/nonexistent/orbit.lua"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace apsis
