@@ -55,6 +55,18 @@ void DrawList::AddQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, con
   AddTriangle(base + 1, base + 2, base + 3);
 }
 
+Vertex* DrawList::AddQuadVertices() {
+  APSIS_ASSERT(open_, "quads belong to an item started with Begin");
+  const size_t first = vertices_.size();
+  vertices_.resize(first + 4);
+  const uint32_t b = static_cast<uint32_t>(first);
+  const size_t at = indices_.size();
+  indices_.resize(at + 6);
+  uint32_t* i = indices_.data() + at;
+  i[0] = b, i[1] = b + 2, i[2] = b + 1, i[3] = b + 1, i[4] = b + 2, i[5] = b + 3;
+  return vertices_.data() + first;
+}
+
 void DrawList::End() {
   if (!open_) return;
   DrawItem& item = items_.back();

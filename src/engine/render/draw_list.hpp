@@ -20,6 +20,9 @@ struct DrawState {
   int sortingLayer = 1;          // index from SortingLayers
   int order = 0;
   float depth = 0;  // world z of the drawable; larger z (farther) is drawn first within an order
+  // One colour per quad and straight texture coordinates (z = 0): the default material then draws
+  // the item with its cheaper plain-sprite variant.
+  bool plain = false;
 };
 
 struct DrawItem {
@@ -39,6 +42,9 @@ class DrawList {
   // Four vertices: 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right.
   void AddQuad(const Vertex& v0, const Vertex& v1, const Vertex& v2, const Vertex& v3);
   void End();
+  // Appends a quad's four vertices (order as AddQuad) and its two triangles; returns the vertices
+  // to fill (valid until the next append).
+  Vertex* AddQuadVertices();
   // Appends raw vertices; returns a pointer to fill (valid until the next append).
   Vertex* AddVertices(uint32_t count, uint32_t* firstRelative);
 

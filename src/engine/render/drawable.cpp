@@ -8,7 +8,7 @@ void Drawable::SetSortingLayerName(std::string_view name) { sortingLayer = Sorti
 
 std::string_view Drawable::sortingLayerName() const { return SortingLayerName(sortingLayer); }
 
-void Drawable::BeginItem(DrawList& list, Texture* texture, float depth, Texture* shade) const {
+void Drawable::BeginItem(DrawList& list, Texture* texture, float depth, Texture* shade, bool plain) const {
   DrawState state;
   state.material = material.get();
   state.texture = texture;
@@ -16,6 +16,7 @@ void Drawable::BeginItem(DrawList& list, Texture* texture, float depth, Texture*
   state.sortingLayer = sortingLayer;
   state.order = sortingOrder;
   state.depth = depth;
+  state.plain = plain;
   list.Begin(state);
 }
 

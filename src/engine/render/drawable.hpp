@@ -32,7 +32,7 @@ class Drawable : public Component {
 
  protected:
   // Opens a draw item in `list` with this drawable's state.
-  void BeginItem(DrawList& list, Texture* texture, float depth, Texture* shade = nullptr) const;
+  void BeginItem(DrawList& list, Texture* texture, float depth, Texture* shade = nullptr, bool plain = false) const;
 
  private:
   friend class RenderSystem;

@@ -32,6 +32,8 @@ class SpriteRenderer : public Drawable {
   bool WorldBounds(const Affine& world, Vec3* centre, float* radius) const override;
 
  private:
+  void DrawSimple(DrawList& list, const Mat4& toWorld, int textureWidth, int textureHeight) const;
+
   std::shared_ptr<Texture> texture_;
   std::string textureName_;
 };

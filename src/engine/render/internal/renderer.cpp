@@ -74,17 +74,34 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
   });
   order_.resize(items.size());
   for (size_t i = 0; i < keys_.size(); ++i) order_[i] = static_cast<uint32_t>(keys_[i].secondary & 0xffffffffu);
-  sortedIndices_.clear();
+  // 16-bit indices whenever the vertices allow: half the index upload and fetch.
   const auto& indices = list.indices();
-  for (uint32_t i : order_) {
-    const DrawItem& item = items[i];
-    sortedIndices_.insert(sortedIndices_.end(), indices.begin() + item.firstIndex,
-                          indices.begin() + item.firstIndex + item.indexCount);
+  const auto& vertices = list.vertices();
+  const bool shortIndices = vertices.size() <= 0x10000;
+  const size_t indexSize = shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
+  size_t total = 0;
+  for (const DrawItem& item : items) total += item.indexCount;
+  if (shortIndices) {
+    shortIndices_.resize(total);
+    uint16_t* out = shortIndices_.data();
+    for (uint32_t i : order_) {
+      const DrawItem& item = items[i];
+      const uint32_t* in = indices.data() + item.firstIndex;
+      for (uint32_t k = 0; k < item.indexCount; ++k) out[k] = static_cast<uint16_t>(in[k]);
+      out += item.indexCount;
+    }
+  } else {
+    sortedIndices_.resize(total);
+    uint32_t* out = sortedIndices_.data();
+    for (uint32_t i : order_) {
+      const DrawItem& item = items[i];
+      std::memcpy(out, indices.data() + item.firstIndex, item.indexCount * sizeof(uint32_t));
+      out += item.indexCount;
+    }
   }
 
   EnsureBuffers();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const auto& vertices = list.vertices();
   const size_t vbytes = vertices.size() * sizeof(Vertex);
   if (vbytes > vboCapacity_) {
     vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
@@ -92,14 +109,16 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const size_t ibytes = sortedIndices_.size() * sizeof(uint32_t);
+  const size_t ibytes = total * indexSize;
   if (ibytes > iboCapacity_) {
     iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), sortedIndices_.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
+                  shortIndices ? static_cast<const void*>(shortIndices_.data()) : sortedIndices_.data());
 
   Material* fallback = Material::Default().get();
+  Material* plain = PlainSprite();
   size_t start = 0;
   uint32_t offset = 0;
   while (start < order_.size()) {
@@ -109,20 +128,34 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
     size_t end = start;
     while (end < order_.size()) {
       const DrawState& t = items[order_[end]].state;
-      if ((t.material ? t.material : fallback) != material || t.texture != s.texture || t.shade != s.shade) break;
+      if ((t.material ? t.material : fallback) != material || t.texture != s.texture || t.shade != s.shade ||
+          t.plain != s.plain)
+        break;
       count += items[order_[end]].indexCount;
       ++end;
     }
+    // Plain items of the default material take its plain variant, with the default's tint.
+    if (s.plain && material == fallback && plain && fallback) {
+      plain->blend = fallback->blend;
+      if (fallback->HasProperty("_Color")) plain->SetVector("_Color", fallback->GetVector("_Color"));
+      material = plain;
+    }
     if (material && material->Apply(viewProjection, s.texture, s.shade)) {
       glBindVertexArray(vao_);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * indexSize));
       ++lastDrawCalls_;
       ++Graphics::drawCalls;
     }
     offset += count;
     start = end;
   }
+}
+
+Material* Renderer::PlainSprite() {
+  // Tried again while missing, like the default material.
+  if (!plainSprite_) plainSprite_ = Material::Create("sprite_plain");
+  return plainSprite_.get();
 }
 
 void Renderer::Blit(Texture* source, Material* material) {

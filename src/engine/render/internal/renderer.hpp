@@ -2,6 +2,7 @@
 // Draws draw lists with batching: items are sorted by layer, order, depth and submission, and each
 // run of items sharing material and texture becomes one draw call from one vertex buffer upload.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -31,6 +32,8 @@ class Renderer {
 
  private:
   void EnsureBuffers();
+  // The default material's variant for plain sprites (null while its shader is missing).
+  Material* PlainSprite();
 
   uint32_t vao_ = 0;
   uint32_t vbo_ = 0;
@@ -45,6 +48,8 @@ class Renderer {
   std::vector<SortKey> keys_;
   std::vector<uint32_t> order_;
   std::vector<uint32_t> sortedIndices_;
+  std::vector<uint16_t> shortIndices_;
+  std::shared_ptr<Material> plainSprite_;
   DrawList blitList_;
   uint32_t lastDrawCalls_ = 0;
 };
