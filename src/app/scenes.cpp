@@ -11,6 +11,7 @@
 #include "flight/controller.hpp"
 #include "flight/game_scene.hpp"
 #include "planets/asset_loader.hpp"
+#include "rewards/panels/reward_panels.hpp"
 #include "rewards/scene_fsm.hpp"
 #include "sharing/game_tracker.hpp"
 #include "world/flight_saves.hpp"
@@ -34,6 +35,7 @@ void RegisterScenes(engine::Engine& engine) {
   Build::worldHasMainVessel = &WorldHasMainVessel;
   Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader,
                           &rewards::SceneFSM::HandleSceneLoaded};
+  Build::openLaunchPanel = [] { rewards::HGameUI::ShowPanel<rewards::GamePropPanel>(); };
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {
       Ref& ref = BuildSceneFrame(scene);

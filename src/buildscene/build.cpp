@@ -153,7 +153,8 @@ void Build::HandleKeys() {
   if (in.GetKeyDown(engine::keys::kDelete) || in.GetKeyDown(engine::keys::kBackspace))
     for (int f = 0; f < kFingers; ++f) DiscardHeld(f);
   if (in.GetKeyDown(engine::keys::kEscape)) ExitBuildScene();
-  if (in.GetKeyDown(engine::keys::kReturn)) Launch();
+  // The desktop's launch key goes straight to the checks, past the prop panel.
+  if (in.GetKeyDown(engine::keys::kReturn)) TryLaunch();
   for (int k = 1; k <= 9; ++k)
     if (!ctrl && in.GetKeyDown('0' + k) && pickGrid) pickGrid->SelectCategory(k - 1);
   // The arrow keys pan (WASD are the flight scene's); a step is a share of the camera's distance
@@ -514,8 +515,9 @@ bool Build::LoadLastBlueprint() {
 // --- leaving ---
 
 void Build::Launch() {
-  // The reward layer's prop panel comes before the checks once it exists.
-  TryLaunch();
+  if (!openLaunchPanel) return TryLaunch();
+  if (!buildGrid || buildGrid->parts.empty() || RefuseWhileHolding()) return;
+  openLaunchPanel();
 }
 
 const Build::LaunchCheck* Build::FirstFailedLaunchCheck(bool hasControl, float twr, bool hasParachute) {

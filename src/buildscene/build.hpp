@@ -164,8 +164,11 @@ class Build : public engine::Behaviour, public InputReceiver {
   };
   // The warning of the first launch check the design fails, in order: control, thrust, parachute.
   static const LaunchCheck* FirstFailedLaunchCheck(bool hasControl, float twr, bool hasParachute);
+  // The launch button: with a design to launch and no part in a finger, opens the prop panel
+  // (whose start button runs TryLaunch), or runs TryLaunch at once when no panel is set.
   void Launch();
   void TryLaunch();
+  static inline void (*openLaunchPanel)() = nullptr;
   void GoForLaunch();
   void ExitBuildScene();
   void AskExit();

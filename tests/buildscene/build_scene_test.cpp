@@ -1,3 +1,4 @@
+#include "rewards/panels/reward_panels.hpp"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,7 +121,14 @@ TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesThe
   Up(1, GridPixel({20, 11}));
   Frames(2);
 
+  // The button opens the prop panel first; its start button runs the checks.
   Tap(ButtonPixel("Launch Button"));
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  auto* props = rewards::HGameUI::GetPanel<rewards::GamePropPanel>();
+  ASSERT_NE(props, nullptr);
+  ASSERT_TRUE(props->node()->activeSelf());
+  Tap(props->node()->Find("StartGameBtn")->GetComponent<engine::UIRect>()->PixelPosition());
+  EXPECT_FALSE(props->node()->activeSelf());
   ASSERT_TRUE(MenuManager::main->warningOpen());
   // The capsule gives control; it has no engine, so the thrust check is the first that fails.
   EXPECT_EQ(MenuManager::main->warningText->text,
