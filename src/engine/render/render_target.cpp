@@ -73,7 +73,15 @@ Image RenderTarget::ReadPixels(int channels) {
   image.pixels.assign(static_cast<size_t>(width_) * height_ * image.channels, 0);
   if (!Bind()) return image;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, image.channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+  if (image.channels == 4) {
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    return image;
+  }
+  // RGBA is the one read-back format OpenGL ES guarantees; the alpha is dropped here.
+  std::vector<uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  for (size_t i = 0, n = rgba.size() / 4; i < n; ++i)
+    for (int c = 0; c < 3; ++c) image.pixels[i * 3 + c] = rgba[i * 4 + c];
   return image;
 }
 

@@ -13,7 +13,11 @@
 namespace apsis::engine {
 
 namespace {
-constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
+constexpr const char* kDesktopHeader = "#version 330 core\nprecision highp float;\n";
+// ES fragment shaders have no default float precision; highp everywhere keeps the pictures the
+// same as on the desktop.
+constexpr const char* kEmbeddedHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
 constexpr const char* kFallbackVertex = R"(
 uniform mat4 uViewProj;
@@ -27,7 +31,7 @@ void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 
 GLuint Compile(GLenum stage, const std::string& body, const std::string& name) {
   GLuint s = glCreateShader(stage);
-  const char* parts[] = {kHeader, body.c_str()};
+  const char* parts[] = {Graphics::Embedded() ? kEmbeddedHeader : kDesktopHeader, body.c_str()};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;

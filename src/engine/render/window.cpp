@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 #include "engine/log.hpp"
 #include "engine/render/internal/graphics.hpp"
 #include "engine/resident_libraries.hpp"
@@ -17,9 +19,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  // APSIS_GL=gles3 asks for the OpenGL ES 3.0 context phones and browsers (WebGL2) give, so the
+  // renderer can be run on it on the desktop too.
+  const char* api = SDL_getenv("APSIS_GL");
+  const bool embedded = api && std::string_view(api) == "gles3";
+  if (api && !embedded && std::string_view(api) != "gl33") LogInfo("APSIS_GL={} is unknown: gl33 or gles3; using gl33", api);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, embedded ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, embedded ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -36,7 +43,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
   if (!context) {
-    LogInfo("No OpenGL 3.3 context: {}", SDL_GetError());
+    LogInfo("No {} context: {}", embedded ? "OpenGL ES 3.0" : "OpenGL 3.3", SDL_GetError());
     SDL_DestroyWindow(sdlWindow);
     return nullptr;
   }
@@ -46,7 +53,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   std::unique_ptr<Window> window(new Window());
   window->window_ = sdlWindow;
   window->context_ = context;
-  Graphics::ContextCreated();
+  Graphics::ContextCreated(embedded);
   LogInfo("OpenGL {} on {} ({} video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
   window->windowed_ = {options.x.value_or(0), options.y.value_or(0), options.width, options.height};

@@ -6,8 +6,9 @@ namespace apsis::engine {
 
 uint32_t Graphics::drawCalls = 0;
 
-void Graphics::ContextCreated() {
+void Graphics::ContextCreated(bool embedded) {
   ++generation_;
+  embedded_ = embedded;
   live_ = true;
 }
 

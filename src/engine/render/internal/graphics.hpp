@@ -12,8 +12,11 @@ class Graphics {
   static uint32_t Generation() { return live_ ? generation_ : 0; }
   static bool IsCurrent(uint32_t generation) { return live_ && generation != 0 && generation == generation_; }
 
-  // Called by the window when its context becomes current / is destroyed.
-  static void ContextCreated();
+  // Called by the window when its context becomes current / is destroyed. `embedded` is an
+  // OpenGL ES 3.0 context (phones, WebGL2) rather than desktop 3.3 core.
+  static void ContextCreated(bool embedded = false);
+  // Whether the current context is OpenGL ES: shaders get the ES version line and precisions.
+  static bool Embedded() { return embedded_; }
   static void ContextDestroyed();
 
   // Waits until the GPU has finished all drawing (benchmarks, read-back timing).
@@ -27,6 +30,7 @@ class Graphics {
  private:
   static inline uint32_t generation_ = 0;
   static inline bool live_ = false;
+  static inline bool embedded_ = false;
 };
 
 }  // namespace apsis::engine
