@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "app/boot_engine.hpp"
 #include "app/commands.hpp"
 #include "app/exit_codes.hpp"
+#include "app/headless_flight.hpp"
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -51,19 +51,6 @@ struct FlightReport {
   std::vector<double> stageFuel{0};  // fuel left in each stage's tanks when the next was staged
   int partsAtStart = 0, partsLost = 0;
   double timesRealTime = 0;
-};
-
-// The user folder of a headless flight: its own, so the player's world is never written.
-struct ScratchUserDir {
-  std::filesystem::path path;
-  ScratchUserDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "apsis-fly-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchUserDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
 };
 
 int CountParts() {
@@ -155,17 +142,10 @@ bool RunFly(const FlyOptions& o) {
   }
   engine::files::SetUserDir(user.path);
   engine::Engine engine;
-  BootEngine(engine, nullptr);
-  Ref::lastScene = Ref::SceneType::Build;
-  if (!Ref::SaveJsonString(design->ToText(false), Saving::SaveKey::ToLaunch) ||
-      !engine.LoadScene(Ref::SceneName(Ref::SceneType::Game))) {
-    std::fprintf(stderr, "apsis fly: the flight scene could not start\n");
-    return false;
-  }
-  const double dt = engine.fixedDeltaTime();
-  engine.Frame(dt);
-  if (!Ref::mainVessel) {
-    std::fprintf(stderr, "apsis fly: the design could not be placed on the pad\n");
+  HeadlessFlight flight;
+  flight.SetLink(link);
+  if (!flight.Launch(engine, *design)) {
+    std::fprintf(stderr, "apsis fly: %s\n", flight.error().c_str());
     return false;
   }
 
@@ -184,8 +164,6 @@ bool RunFly(const FlyOptions& o) {
   report.partsAtStart = CountParts();
   const double start = Controller::GlobalTime();
   double nextRow = start;
-  double lastTime = start;
-  VesselReadout r = link.Read(0);
   if (!program) {
     link.SetThrottle(1);
     link.SetEngines(true);
@@ -194,24 +172,7 @@ bool RunFly(const FlyOptions& o) {
   const auto wallStart = std::chrono::steady_clock::now();
   bool ok = true;
   while (true) {
-    if (program) {
-      const FlightProgram::State state = program->Step(r);
-      for (const std::string out = program->TakeOutput(); !out.empty();) {
-        std::fprintf(stderr, "%s", out.c_str());
-        break;
-      }
-      if (state == FlightProgram::State::Finished) {
-        report.outcome = "finished";
-        break;
-      }
-      if (state == FlightProgram::State::Failed) {
-        report.outcome = "failed";
-        report.error = program->error();
-        ok = false;
-        break;
-      }
-    }
-    if (r.time - start >= until) {
+    if (flight.readout().time - start >= until) {
       report.outcome = program ? "time up" : "thrust test";
       if (program) {
         report.error = "the program had not finished after " + std::to_string(until) + " s";
@@ -219,19 +180,29 @@ bool RunFly(const FlyOptions& o) {
       }
       break;
     }
-    link.ApplySteering(r);
-    engine.Frame(dt);
-    const double now = Controller::GlobalTime();
-    r = link.Read(now - lastTime);
-    if (!Ref::timeWarping && r.mass > 0 && now > lastTime) {
+    const FlightProgram::State state = flight.Step(program.get());
+    if (program)
+      if (const std::string out = program->TakeOutput(); !out.empty()) std::fprintf(stderr, "%s", out.c_str());
+    if (state == FlightProgram::State::Finished) {
+      report.outcome = "finished";
+      break;
+    }
+    if (state == FlightProgram::State::Failed) {
+      report.outcome = "failed";
+      report.error = program->error();
+      ok = false;
+      break;
+    }
+    const VesselReadout& r = flight.readout();
+    const double now = r.time, step = flight.frameTime();
+    if (!Ref::timeWarping && r.mass > 0 && step > 0) {
       while (static_cast<int>(report.deltaV.size()) <= link.stages) {
         report.deltaV.push_back(0);
         report.stageFuel.push_back(0);
       }
-      report.deltaV[link.stages] += r.thrust / r.mass * (now - lastTime);
+      report.deltaV[link.stages] += r.thrust / r.mass * step;
       report.stageFuel[link.stages] = r.stageFuel;
     }
-    lastTime = now;
     report.maxAltitude = std::max(report.maxAltitude, r.altitude);
     report.maxDynamicPressure = std::max(report.maxDynamicPressure, r.dynamicPressure);
     report.maxG = std::max(report.maxG, r.gLoad);
@@ -244,8 +215,8 @@ bool RunFly(const FlyOptions& o) {
     }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  report.end = r;
-  report.flightTime = r.time - start;
+  report.end = flight.readout();
+  report.flightTime = report.end.time - start;
   report.partsLost = std::max(0, report.partsAtStart - CountParts());
   report.timesRealTime = wall > 0 ? report.flightTime / wall : 0;
   if (!report.error.empty()) std::fprintf(stderr, "apsis fly: %s\n", report.error.c_str());
