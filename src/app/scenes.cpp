@@ -10,7 +10,9 @@
 #include "engine/engine.hpp"
 #include "flight/controller.hpp"
 #include "flight/game_scene.hpp"
+#include "flight/vessel.hpp"
 #include "planets/asset_loader.hpp"
+#include "rewards/game_models.hpp"
 #include "rewards/panels/reward_panels.hpp"
 #include "rewards/scene_fsm.hpp"
 #include "sharing/game_tracker.hpp"
@@ -35,6 +37,7 @@ void RegisterScenes(engine::Engine& engine) {
   Build::worldHasMainVessel = &WorldHasMainVessel;
   Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader,
                           &rewards::SceneFSM::HandleSceneLoaded};
+  Vessel::raiseTask = [](const std::string& task) { rewards::GameArchievementModel::Raise(task); };
   Build::openLaunchPanel = [] { rewards::HGameUI::ShowPanel<rewards::GamePropPanel>(); };
   for (Ref::SceneType scene : {Ref::SceneType::MainMenu, Ref::SceneType::Build, Ref::SceneType::Game})
     engine.RegisterScene(std::string(Ref::SceneName(scene)), [scene] {

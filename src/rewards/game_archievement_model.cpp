@@ -1,6 +1,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/store.hpp"
+#include "rewards/celvane_proj.hpp"
 #include "rewards/game_models.hpp"
 
 namespace apsis::rewards {
@@ -30,6 +31,13 @@ void GameArchievementModel::OnInit() {
 
 void GameArchievementModel::Achieve(Observable<int32_t>& task) {
   if (task.Value() == kNotAchieved) task.Set(kAchieved);
+}
+
+void GameArchievementModel::Raise(const std::string& task) {
+  auto& tasks = CelvaneProj::Interface().GetModel<GameArchievementModel>();
+  for (auto [name, value] : {std::pair{"Reach5KM", &tasks.Reach5KM}, std::pair{"Reach10KM", &tasks.Reach10KM},
+                             std::pair{"Reach15KM", &tasks.Reach15KM}, std::pair{"ReachLowOrbit", &tasks.ReachLowOrbit}})
+    if (task == name) Achieve(*value);
 }
 
 }  // namespace apsis::rewards

@@ -91,6 +91,8 @@ class GameArchievementModel : public Model {
 
   // A milestone reached: 0 becomes 1; a claimed task stays claimed.
   static void Achieve(Observable<int32_t>& task);
+  // The vessels' height milestones by task name ("Reach5KM" … "ReachLowOrbit"); others are ignored.
+  static void Raise(const std::string& task);
 
  private:
   void Bind(Observable<int32_t>& value, const char* key);

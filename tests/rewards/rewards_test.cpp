@@ -229,7 +229,8 @@ TEST_F(Rewards, TaskStatesAreStoredAndUntrusted) {
   EXPECT_EQ(tasks.Reach5KM.Value(), 2);  // claimed stays claimed
   int seen = 0;
   tasks.ReachLowOrbit.Observe([&](const int32_t& v) { seen = v; });
-  GameArchievementModel::Achieve(tasks.ReachLowOrbit);
+  GameArchievementModel::Raise("ReachLowOrbit");  // as a vessel's milestone raises it
+  GameArchievementModel::Raise("NoSuchTask");
   EXPECT_EQ(seen, 1);
   EXPECT_EQ(store.GetInt("ReachLowOrbit"), 1);
 }
