@@ -150,13 +150,30 @@ def game_prop():
         button("BackBtn", "GamePropPanel", "Back", (-140, -280), (260, 84), GREY, "返回", "Rewards.Back")])
 
 
+def task_row(name, op, y, title, key):
+    holder = image(name, (0, y), (560, 110), DAY, [
+        label("Name", title, 32, key, pos=(-110, 0), box=(300, 50), alignment=3),
+        button("AgreeBtn", "TaskPanel", op, (170, 0), (190, 74), BLUE, "未达成", "Rewards.NotAchieved", 28)])
+    return holder
+
+
+def tasks():
+    rows = [task_row("Reach5KM", "Claim5KM", 170, "到达 5 km 高度", "Rewards.Task5KM"),
+            task_row("Reach10KM", "Claim10KM", 40, "到达 10 km 高度", "Rewards.Task10KM"),
+            task_row("Reach15KM", "Claim15KM", -90, "到达 15 km 高度", "Rewards.Task15KM"),
+            task_row("ReachLowOrbit", "ClaimLowOrbit", -220, "飞出大气层", "Rewards.TaskSpace")]
+    header = {"name": "Header", "components": [{"type": "UIRect", "fields": rect((0, 300), (640, 80))}],
+              "children": [label("Title", "任务", 40, "Rewards.TaskTitle"), close("TaskPanel", (285, 15))]}
+    return root("TaskPanel", [panel_layout("Panel", [header] + rows)])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "data"))
     args = parser.parse_args()
     folder = os.path.join(args.data, "UI", "HalvikTools", "UI")
     os.makedirs(folder, exist_ok=True)
-    for layout in (check_in(), get_reward(), game_prop()):
+    for layout in (check_in(), get_reward(), game_prop(), tasks()):
         with open(os.path.join(folder, layout["name"] + ".json"), "w", encoding="utf-8") as f:
             json.dump(layout, f, ensure_ascii=False, indent=1)
             f.write("\n")

@@ -40,6 +40,7 @@ void RegisterComponentTypes() {
   rewards::CheckInPanel::RegisterType(registry);
   rewards::GetRewardPanel::RegisterType(registry);
   rewards::GamePropPanel::RegisterType(registry);
+  rewards::TaskPanel::RegisterType(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

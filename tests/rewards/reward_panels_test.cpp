@@ -146,5 +146,36 @@ TEST_F(RewardPanels, PropPanelSwitchesAModeOnAndMarksPropsThatNeedAVideo) {
   ChannelBridge::SetVideoService({});
 }
 
+TEST_F(RewardPanels, TaskRewardIsClaimedOnce) {
+  auto& tasks = CelvaneProj::Interface().GetModel<GameArchievementModel>();
+  GameArchievementModel::Raise("Reach10KM");
+  auto* panel = HGameUI::ShowPanel<TaskPanel>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(ChannelBridge::LastState(), 7);
+  eng.Frame(kFrame);
+  auto label = [&](const char* task) {
+    return panel->node()->Find(std::string("Panel/") + task + "/AgreeBtn/Text")->GetComponent<engine::UIText>()->text;
+  };
+  EXPECT_EQ(label("Reach5KM"), Tr("未达成"));
+  EXPECT_EQ(label("Reach10KM"), Tr("立即领取"));
+  Shoot("tasks");
+
+  TapAt(panel->node()->Find("Panel/Reach5KM/AgreeBtn"));  // not achieved: no notice
+  EXPECT_EQ(HGameUI::GetPanel<GetRewardPanel>(), nullptr);
+  TapAt(panel->node()->Find("Panel/Reach10KM/AgreeBtn"));
+  auto* notice = HGameUI::GetPanel<GetRewardPanel>();
+  ASSERT_NE(notice, nullptr);
+  TapAt(notice->node()->Find("Panel/Bottom/AgreeBtn"));
+  eng.Frame(kFrame);
+  EXPECT_EQ(Props(kNoDragProp), 1);
+  EXPECT_EQ(tasks.Reach10KM.Value(), GameArchievementModel::kClaimed);
+  EXPECT_EQ(label("Reach10KM"), Tr("已领取"));
+  TapAt(panel->node()->Find("Panel/Reach10KM/AgreeBtn"));
+  EXPECT_EQ(HGameUI::GetPanel<GetRewardPanel>(), nullptr);
+  TapAt(panel->node()->Find("Panel/Header/CloseBtn"));
+  eng.Frame(kFrame);
+  EXPECT_EQ(HGameUI::GetPanel<TaskPanel>(), nullptr);
+}
+
 }  // namespace
 }  // namespace apsis::rewards

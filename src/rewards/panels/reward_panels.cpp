@@ -4,6 +4,7 @@
 
 #include "buildscene/build.hpp"
 #include "core/localization_manager.hpp"
+#include "core/localization_text.hpp"
 #include "engine/node.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "rewards/celvane_proj.hpp"
@@ -19,8 +20,10 @@ std::string TranslateRewardText(const std::string& text) {
   std::string line, out;
   while (std::getline(lines, line)) {
     if (!out.empty()) out += '\n';
+    // A whole line of the table, else its words before the count.
+    const std::string whole = Tr(line);
     const size_t x = line.rfind(" x ");
-    out += x == std::string::npos ? Tr(line) : Tr(line.substr(0, x + 2)) + " " + line.substr(x + 3);
+    out += whole != line || x == std::string::npos ? whole : Tr(line.substr(0, x + 2)) + " " + line.substr(x + 3);
   }
   return out;
 }
@@ -152,6 +155,81 @@ void GamePropPanel::UpdateView() {
     if (engine::Node* video = Element(std::string(item.path) + "/VideoImg")) video->SetActive(count <= 0);
     if (auto* text = Label(std::string(item.path) + "/Count")) text->text = "x " + std::to_string(count);
     if (auto* state = Label(std::string(item.path) + "/State")) state->text = item.on ? Tr("已开启") : "";
+  }
+}
+
+// --- tasks ---
+
+namespace {
+struct TaskRow {
+  const char* holder;  // below "Panel/"
+  Observable<int32_t> GameArchievementModel::*value;
+  const char* notice;
+  const char* prop;
+  int count;
+};
+constexpr TaskRow kTasks[] = {
+    {"Reach5KM", &GameArchievementModel::Reach5KM, "无限燃料加速券 x 1", kInfiniteFuelProp, 1},
+    {"Reach10KM", &GameArchievementModel::Reach10KM, "无阻力加速券 x 1", kNoDragProp, 1},
+    {"Reach15KM", &GameArchievementModel::Reach15KM, "无重力加速券 x 1", kNoGravityProp, 1},
+    {"ReachLowOrbit", &GameArchievementModel::ReachLowOrbit, "无限燃料 x2", kInfiniteFuelProp, 2},
+};
+GameArchievementModel& Tasks() { return CelvaneProj::Interface().GetModel<GameArchievementModel>(); }
+}  // namespace
+
+void TaskPanel::RegisterType(engine::Registry& registry) {
+  registry.Register<TaskPanel>("TaskPanel")
+      .Op("Close", &TaskPanel::Close)
+      .Op("Claim5KM", &TaskPanel::Claim5KM)
+      .Op("Claim10KM", &TaskPanel::Claim10KM)
+      .Op("Claim15KM", &TaskPanel::Claim15KM)
+      .Op("ClaimLowOrbit", &TaskPanel::ClaimLowOrbit);
+}
+
+void TaskPanel::InitPanel() {
+  for (const auto& row : kTasks) {
+    Observable<int32_t>* value = &(Tasks().*row.value);
+    observers_.emplace_back(value, value->Observe([this](const int32_t&) { UpdateView(); }));
+  }
+  UpdateView();
+}
+
+void TaskPanel::OnDestroy() {
+  // The architecture may have been replaced (tests); its values then have no observers to drop.
+  for (const auto& [value, id] : observers_)
+    for (const auto& row : kTasks)
+      if (value == &(Tasks().*row.value)) value->Unobserve(id);
+}
+
+void TaskPanel::ShowPanel(const PanelAction& action) {
+  BasePanel::ShowPanel(action);
+  ChannelBridge::changeState(7);
+}
+
+void TaskPanel::Claim(int task) {
+  const TaskRow& row = kTasks[task];
+  if ((Tasks().*row.value).Value() != GameArchievementModel::kAchieved) return;
+  auto* notice = HGameUI::ShowPanel<GetRewardPanel>();
+  if (!notice) return;
+  const auto value = row.value;
+  notice->SetDescription(row.notice).SetAgree([row, value] {
+    // Claimed at most once, even when two notices were confirmed.
+    if ((Tasks().*value).Value() != GameArchievementModel::kAchieved) return;
+    CelvaneProj::Interface().SendCommand(AddPropCommand(row.prop, row.count));
+    (Tasks().*value).Set(GameArchievementModel::kClaimed);
+  });
+}
+
+void TaskPanel::UpdateView() {
+  for (const auto& row : kTasks) {
+    const std::string button = std::string("Panel/") + row.holder + "/AgreeBtn";
+    const int32_t v = (Tasks().*row.value).Value();
+    const char* key = v == 0 ? "Rewards.NotAchieved" : v == 1 ? "Rewards.ClaimNow" : v == 2 ? "Rewards.Claimed" : nullptr;
+    if (!key) continue;
+    // The label follows the language through its key.
+    if (engine::Node* label = Element(button + "/Text"))
+      if (auto* text = label->GetComponent<LocalizationText>()) text->key = key;
+    SetButtonEnabled(button, v == GameArchievementModel::kAchieved);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/registry.hpp"
+#include "rewards/architecture.hpp"
 #include "rewards/check_in.hpp"
 #include "rewards/panels/base_panel.hpp"
 
@@ -63,6 +64,26 @@ class GamePropPanel : public BasePanel {
  private:
   void UpdateView();
   int listener_ = 0;
+};
+
+// The four height tasks: claim each reward once it is achieved.
+class TaskPanel : public BasePanel {
+ public:
+  APSIS_PANEL_NAME(TaskPanel)
+  static void RegisterType(engine::Registry& registry);
+  void InitPanel() override;
+  void ShowPanel(const PanelAction& action = {}) override;
+  void OnDestroy() override;
+  void Close() { ClosePanel(); }
+  void Claim5KM() { Claim(0); }
+  void Claim10KM() { Claim(1); }
+  void Claim15KM() { Claim(2); }
+  void ClaimLowOrbit() { Claim(3); }
+
+ private:
+  void Claim(int task);
+  void UpdateView();
+  std::vector<std::pair<Observable<int32_t>*, int>> observers_;
 };
 
 // One text of a notice in the player's language: each line "<words> x <n>" translated by its words.
