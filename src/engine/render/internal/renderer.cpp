@@ -17,6 +17,7 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
+    glDeleteVertexArrays(1, &compactVao_);
   }
 }
 
@@ -28,8 +29,21 @@ void Renderer::EnsureBuffers() {
   generation_ = Graphics::Generation();
   vboCapacity_ = iboCapacity_ = 0;
   glGenVertexArrays(1, &vao_);
+  glGenVertexArrays(1, &compactVao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
+  // Plain sprites need no second and third coordinate sets nor a projective q: half the bytes.
+  glBindVertexArray(compactVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const GLsizei compactStride = sizeof(CompactVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, compactStride, reinterpret_cast<void*>(offsetof(CompactVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, compactStride,
+                        reinterpret_cast<void*>(offsetof(CompactVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, compactStride, reinterpret_cast<void*>(offsetof(CompactVertex, u)));
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -80,7 +94,11 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
   const bool shortIndices = vertices.size() <= 0x10000;
   const size_t indexSize = shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
   size_t total = 0;
-  for (const DrawItem& item : items) total += item.indexCount;
+  bool allPlain = true;
+  for (const DrawItem& item : items) {
+    total += item.indexCount;
+    allPlain = allPlain && item.state.plain;
+  }
   if (shortIndices) {
     shortIndices_.resize(total);
     uint16_t* out = shortIndices_.data();
@@ -102,12 +120,24 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
 
   EnsureBuffers();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const size_t vbytes = vertices.size() * sizeof(Vertex);
+  // A list of plain items only goes up in the compact layout; the missing attributes read as the
+  // zeros the full layout would carry.
+  const void* vdata = vertices.data();
+  size_t vbytes = vertices.size() * sizeof(Vertex);
+  if (allPlain) {
+    compact_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+      const Vertex& v = vertices[i];
+      compact_[i] = {v.position.x, v.position.y, v.position.z, v.color, v.uv0.x, v.uv0.y};
+    }
+    vdata = compact_.data();
+    vbytes = compact_.size() * sizeof(CompactVertex);
+  }
   if (vbytes > vboCapacity_) {
     vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vdata);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const size_t ibytes = total * indexSize;
   if (ibytes > iboCapacity_) {
@@ -141,7 +171,7 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
       material = plain;
     }
     if (material && material->Apply(viewProjection, s.texture, s.shade)) {
-      glBindVertexArray(vao_);
+      glBindVertexArray(allPlain ? compactVao_ : vao_);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * indexSize));
       ++lastDrawCalls_;

@@ -35,7 +35,13 @@ class Renderer {
   // The default material's variant for plain sprites (null while its shader is missing).
   Material* PlainSprite();
 
+  struct CompactVertex {
+    float x, y, z;
+    uint32_t color;
+    float u, v;
+  };
   uint32_t vao_ = 0;
+  uint32_t compactVao_ = 0;
   uint32_t vbo_ = 0;
   uint32_t ibo_ = 0;
   uint32_t generation_ = 0;
@@ -49,6 +55,7 @@ class Renderer {
   std::vector<uint32_t> order_;
   std::vector<uint32_t> sortedIndices_;
   std::vector<uint16_t> shortIndices_;
+  std::vector<CompactVertex> compact_;
   std::shared_ptr<Material> plainSprite_;
   DrawList blitList_;
   uint32_t lastDrawCalls_ = 0;
