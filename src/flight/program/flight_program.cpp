@@ -74,10 +74,11 @@ struct ProgramApi {
     FlightProgram* p = Self(L);
     p->instructions_ += kHookInterval;
     if (p->instructions_ > p->instructionBudget_) {
-      p->budgetExceeded_ = true;
-      const std::string where = Where(L, 0);
-      lua_pushfstring(L, "%s the program ran %d instructions without waiting (an endless loop?)", where.c_str(),
+      // lua_error does not return (longjmp): no C++ object may be alive when it is called.
+      lua_pushstring(L, Where(L, 0).c_str());
+      lua_pushfstring(L, " the program ran %d instructions without waiting (an endless loop?)",
                       static_cast<int>(p->instructionBudget_));
+      lua_concat(L, 2);
       lua_error(L);
     }
   }
@@ -87,14 +88,18 @@ struct ProgramApi {
     return 1;
   }
   static int Print(lua_State* L) {
-    std::string line;
-    const int n = lua_gettop(L);
+    // Built on the Lua stack: a failing __tostring must not skip a C++ destructor.
+    const int n = lua_gettop(L);  // before the buffer takes its own slot
+    luaL_Buffer line;
+    luaL_buffinit(L, &line);
     for (int i = 1; i <= n; ++i) {
-      if (i > 1) line += '\t';
-      line += luaL_tolstring(L, i, nullptr);
-      lua_pop(L, 1);
+      if (i > 1) luaL_addchar(&line, '\t');
+      luaL_tolstring(L, i, nullptr);
+      luaL_addvalue(&line);
     }
-    Self(L)->output_ += line + '\n';
+    luaL_addchar(&line, '\n');
+    luaL_pushresult(&line);
+    Self(L)->output_ += lua_tostring(L, -1);
     return 0;
   }
   static int Fail(lua_State* L) {
@@ -146,7 +151,8 @@ struct ProgramApi {
   // vessel.NAME reads the readout of this step.
   static int VesselIndex(lua_State* L) {
     const VesselReadout& r = Readout(L);
-    const std::string key = luaL_checkstring(L, 2);
+    // A C string: a luaL_error below would skip a std::string's destructor.
+    const char* key = luaL_checkstring(L, 2);
     static const std::pair<const char*, double VesselReadout::*> numbers[] = {
         {"time", &VesselReadout::time},
         {"altitude", &VesselReadout::altitude},
@@ -168,20 +174,20 @@ struct ProgramApi {
         {"throttle", &VesselReadout::throttle},
     };
     for (const auto& [name, field] : numbers)
-      if (key == name) {
+      if (std::strcmp(key, name) == 0) {
         lua_pushnumber(L, r.*field);
         return 1;
       }
-    if (key == "body") {
+    if (std::strcmp(key, "body") == 0) {
       lua_pushstring(L, r.body.c_str());
-    } else if (key == "situation") {
+    } else if (std::strcmp(key, "situation") == 0) {
       lua_pushstring(L, r.situation.c_str());
-    } else if (key == "parachute") {
+    } else if (std::strcmp(key, "parachute") == 0) {
       lua_pushstring(L, r.parachute.c_str());
-    } else if (key == "engines_on") {
+    } else if (std::strcmp(key, "engines_on") == 0) {
       lua_pushboolean(L, r.enginesOn);
     } else {
-      return luaL_error(L, "vessel has no reading '%s'", key.c_str());
+      return luaL_error(L, "vessel has no reading '%s'", key);
     }
     return 1;
   }

@@ -98,7 +98,6 @@ class FlightProgram {
   std::string output_;
   VesselReadout readout_;
   long instructions_ = 0;
-  bool budgetExceeded_ = false;
 
   friend struct ProgramApi;
 };
