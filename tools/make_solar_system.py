@@ -46,6 +46,9 @@ def base(name, radius, gravity, timewarp, map_colour, hide, resolution=400):
     }
 
 
+# Drag is |v|^2 times the density times the exposed faces, with no 1/2 and no separate coefficient,
+# on parts of a few mass units: a density of 1e-4 at the start body's ground gives a rocket a few
+# per cent of its thrust in drag low down and lets a 2.5 km/s rocket reach orbit (docs/parts.md).
 def atmosphere(height, density, curve, gradient_height, gradient_texture, clouds, fog):
     cloud = {"cloudTexture": "None", "startHeight": 0, "height": 1, "repeatX": 0, "alpha": 0, "cloudVelocity": 0}
     if clouds:
@@ -120,7 +123,7 @@ BODIES["Cinder"] = {
 BODIES["Vesper"] = {
     "BASE_DATA": base("Vesper", 300000, 8.6, 75000, (0.9, 0.76, 0.45), 10),
     "ATMOSPHERE_DATA": atmosphere(
-        70000, 0.03, 7, 95000, "Atmosphere Vesper",
+        70000, 0.0006, 7, 95000, "Atmosphere Vesper",
         {"cloudTexture": "Clouds Thick", "startHeight": 12000, "height": 30000, "repeatX": 18, "alpha": 0.85,
          "cloudVelocity": 1.4},
         [(0.86, 0.7, 0.4, 0.0, 0), (0.86, 0.7, 0.4, 0.35, 3000), (0.8, 0.62, 0.35, 0.75, 25000),
@@ -145,7 +148,7 @@ BODIES["Vesper"] = {
 BODIES["Verda"] = {
     "BASE_DATA": base("Verda", 315000, 9.8, 30000, (0.35, 0.62, 0.85), 10),
     "ATMOSPHERE_DATA": atmosphere(
-        30000, 0.005, 10, 45000, "Atmosphere Verda",
+        30000, 0.0001, 10, 45000, "Atmosphere Verda",
         {"cloudTexture": "Clouds", "startHeight": 3000, "height": 4000, "repeatX": 40, "alpha": 0.55,
          "cloudVelocity": 0.5},
         [(0.62, 0.78, 1.0, 0.0, 0), (0.62, 0.78, 1.0, 0.12, 6000), (0.56, 0.73, 0.98, 0.4, 40000),
@@ -194,7 +197,7 @@ BODIES["Luma"] = {
 BODIES["Ochre"] = {
     "BASE_DATA": base("Ochre", 170000, 3.7, 20000, (0.8, 0.45, 0.28), 10),
     "ATMOSPHERE_DATA": atmosphere(
-        15000, 0.001, 6, 25000, "Atmosphere Ochre",
+        15000, 0.00002, 6, 25000, "Atmosphere Ochre",
         {"cloudTexture": "Dust", "startHeight": 1500, "height": 2500, "repeatX": 25, "alpha": 0.25,
          "cloudVelocity": 0.8},
         [(0.85, 0.6, 0.45, 0.0, 0), (0.85, 0.6, 0.45, 0.1, 8000), (0.8, 0.55, 0.4, 0.3, 60000)],
@@ -219,7 +222,7 @@ BODIES["Ochre"] = {
 BODIES["Glacia"] = {
     "BASE_DATA": base("Glacia", 220000, 5.5, 15000, (0.78, 0.88, 0.95), 10),
     "ATMOSPHERE_DATA": atmosphere(
-        12000, 0.0008, 6, 20000, "Atmosphere Glacia", None,
+        12000, 0.000016, 6, 20000, "Atmosphere Glacia", None,
         [(0.8, 0.9, 1.0, 0.0, 0), (0.8, 0.9, 1.0, 0.15, 10000), (0.75, 0.86, 1.0, 0.35, 80000)],
     ),
     "TERRAIN_DATA": terrain(

@@ -21,7 +21,7 @@ class ShippedVesselTest : public AssemblyTest {
     auto& physics = home.home->data.ATMOSPHERE_DATA.PHYSICS;
     home.home->data.hasAtmosphere = true;
     physics.height = 30000;
-    physics.density = 0.005;
+    physics.density = 0.0001;  // the start body's air
     physics.curve = 10;
   }
 
