@@ -380,9 +380,10 @@ def move(id_, purpose, animation_time, elements, time=None, target=None):
 
 
 def parachute_module():
-    """Half opens below 2.5 km under 200 m/s; the drag face follows the opening (animation time 0..3)."""
+    """Half opens below 2.5 km under 200 m/s; the drag face follows the opening (animation time 0..3).
+    Fully open it brings a small probe down at about 5 m/s through the start body's thin air."""
     return {"type": "ParachuteModule", "id": "parachute", "enabled": True, "fields": {
-        "maxDeployVelocity": 200, "minDeployHeight": 2500, "drag": 300,
+        "maxDeployVelocity": 200, "minDeployHeight": 2500, "drag": 15000,
         "dragCurve": curve((0, 0), (1, 0.03), (2, 1), (2.95, 1), (3, 0)),
         "moveModule": ref("deploy"), "parachute": ref("canopy")}}
 
