@@ -1,9 +1,13 @@
--- A suborbital hop for the Sounding Rocket: straight up on full throttle, a coast to the top, and
+-- A suborbital hop for the Sounding Rocket: straight up on full throttle for nine seconds, a coast to the top, and
 -- down under the parachute, opened as soon as the air and the speed allow it.
 throttle(1)
 engines(true)
 stage()
 steer(0)
+-- A short hop: in the start body's thin air a full burn carries it near 100 km, from where it
+-- falls too fast for the canopy; nine seconds take it a little over a kilometre.
+wait(9)
+throttle(0)
 wait_until(function() return vessel.vertical_speed < 0 end)
 print(string.format("top at %.0f m after %.0f s", vessel.altitude, vessel.time))
 while vessel.parachute == "packed" and vessel.situation == "flying" do

@@ -93,6 +93,9 @@ TEST_F(StagingFlight, TheSoundingRocketComesDownUnderItsParachuteSlowlyAndWhole)
   bool rising = true, landed = false;
   const double ground = Height(v, *home.home);  // on the pad
   for (int i = 0; i < 60 * 50 * 10 && !landed; ++i) {
+    // A short hop back onto this scene's small pad: in the thin air a full burn would carry it
+    // near 100 km.
+    if (i == 6 * 50) v->SetThrottle(VesselThrottle::Make(false, 0));
     Steps(1);
     const double h = Height(v, *home.home) - ground;
     top = std::max(top, h);

@@ -38,7 +38,7 @@ TEST(FlyScenario, TheSoundingRocketHopsAndComesDownWholeUnderItsParachute) {
   EXPECT_EQ(r["parts_lost"], 0);
   EXPECT_GT(r["parts_at_start"].get<int>(), 0);
   EXPECT_GT(r["max_altitude"].get<double>(), 1000);
-  EXPECT_GT(r["stages"][1]["delta_v"].get<double>(), 500);
+  EXPECT_GT(r["stages"][1]["delta_v"].get<double>(), 200);  // a nine-second burn
   EXPECT_NE(run.err.find("touching down at"), std::string::npos);
 }
 
