@@ -415,6 +415,7 @@ bool GameSaver::LoadGame(const Quicksave& loadedData, std::string* error) {
   if (loadedData.mainVesselId == -1) {
     Planet* start = FindBody(controller->startAdress);
     if (!start) return fail("the start body \"" + controller->startAdress + "\" is not loaded");
+    ClearScene();
     return LoadForLaunch(loadedData, Double3(-400, start->Radius(), 0));
   }
   if (loadedData.mainVesselId < 0 || loadedData.mainVesselId >= static_cast<int>(loadedData.vessels.size()))

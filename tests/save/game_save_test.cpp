@@ -194,3 +194,53 @@ TEST_F(GameSave, AnUnreadableWorldIsKeptAndNeverOverwritten) {
 
 }  // namespace
 }  // namespace apsis::test
+
+namespace apsis::test {
+namespace {
+
+TEST_F(GameSave, LoadingAroundALaunchClearsThePadAndUnloadsWhatIsFar) {
+  Vessel* rocket = LaunchOne(Shipped("Sounding Rocket"));
+  Ref::mainVessel = engine::Handle<Vessel>(rocket);
+  const GameSaver::VesselSave record = GameSaver::Quicksave::CreateQuicksave("").vessels[0];
+  const Double3 pad(365, home.home->Radius() + 25.5, 0);
+  struct Case {
+    const char* what;
+    Double3 offset;  // from the pad
+    Double3 velocity;
+    Vessel::State saved;
+    int kept;  // -1: removed; else the state it loads in
+  };
+  using S = Vessel::State;
+  const Case cases[] = {
+      {"standing on the pad", {3, 20, 0}, {}, S::RealTime, -1},
+      {"near the pad", {300, 0, 0}, {}, S::RealTime, int(S::RealTime)},
+      {"1500 away, slow", {1500, 0, 0}, {0.5, 0.5, 0}, S::RealTime, int(S::StationaryUnloaded)},
+      {"1500 away, moving", {1500, 0, 0}, {2, 0, 0}, S::RealTime, int(S::OnRailsUnloaded)},
+      {"stationary elsewhere", {5000, 0, 0}, {}, S::Stationary, int(S::StationaryUnloaded)},
+  };
+  GameSaver::Quicksave q;
+  q.globalTime = 77;
+  for (const Case& c : cases) {
+    GameSaver::VesselSave v = record;
+    v.globalPosition = pad + c.offset;
+    v.globalVelocity = c.velocity;
+    v.state = int(c.saved);
+    q.vessels.push_back(v);
+  }
+  // Without a controlled vessel a save loads around (-400, radius), where nothing stands on the pad.
+  ASSERT_TRUE(GameSaver::LoadGame(q));
+  EXPECT_EQ(controller->vessels.size(), q.vessels.size());
+  GameSaver::ClearScene();
+  ASSERT_TRUE(GameSaver::LoadForLaunch(q, pad));
+  EXPECT_EQ(controller->globalTime, 77);
+  EXPECT_FALSE(Ref::timeWarping);
+  std::vector<int> states;
+  for (Vessel* v : controller->vessels) states.push_back(int(v->state));
+  std::vector<int> expected;
+  for (const Case& c : cases)
+    if (c.kept >= 0) expected.push_back(c.kept);
+  EXPECT_EQ(states, expected);
+}
+
+}  // namespace
+}  // namespace apsis::test
