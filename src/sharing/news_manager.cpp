@@ -75,11 +75,16 @@ std::string NewsManager::Address() {
 }
 
 void NewsManager::Start() {
+  const std::string address = Address();
+  if (address.empty()) {
+    node()->SetActive(false);
+    return;
+  }
   download_ = std::make_shared<Download>();
   engine::HttpsOptions options;
   options.caFile = caFile;
   options.cancel = cancel_ = std::make_shared<std::atomic<bool>>(false);
-  engine::HttpsGetInBackground(Address(), options, [download = download_](engine::HttpsResult result) {
+  engine::HttpsGetInBackground(address, options, [download = download_](engine::HttpsResult result) {
     std::lock_guard lock(download->mutex);
     download->result = std::move(result);
     download->finished = true;

@@ -1,6 +1,6 @@
 #pragma once
-// The main menu's news line: once per scene start the news page is downloaded over HTTPS off the
-// main thread; its first "<!news>title:line;line<!news>" stretch fills the title and body texts,
+// The main menu's news line: once per scene start the news page, when an address is set, is
+// downloaded over HTTPS off the main thread; its first "<!news>title:line;line<!news>" stretch fills the title and body texts,
 // and the "new" marker shows when the title differs from the one stored as "newsTitle".
 #include <atomic>
 #include <functional>
@@ -33,7 +33,8 @@ NewsParse ParseNewsPage(const std::string& document);
 
 class NewsManager : public engine::Behaviour {
  public:
-  static constexpr const char* kDefaultAddress = "https://news.apsis.example/news.txt";
+  // No news page exists yet: with no address in the store the news line is neither fetched nor shown.
+  static constexpr const char* kDefaultAddress = "";
   static constexpr const char* kAddressKey = "newsAddress";
   static constexpr const char* kTitleKey = "newsTitle";
   static constexpr const char* kFailureTitle = "Something went wrong...";
@@ -57,7 +58,7 @@ class NewsManager : public engine::Behaviour {
   const std::string& body() const { return body_; }
   bool isNew() const { return isNew_; }
 
-  // The address the store names, else the built-in one.
+  // The address the store names, else the built-in one (empty: no news).
   static std::string Address();
   static void RegisterType(engine::Registry& registry);
 

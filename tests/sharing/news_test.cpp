@@ -137,6 +137,17 @@ TEST_F(NewsDownload, APageWithoutNewsSaysSomethingWentWrong) {
   EXPECT_EQ(engine::Store::Main().GetString(NewsManager::kTitleKey), "Old");
 }
 
+TEST_F(NewsDownload, WithNoAddressSetTheNewsLineIsHiddenAndNothingIsFetched) {
+  engine::Node* panel = engine::Node::Create("News");
+  title = engine::Node::Create("Title", panel)->AddComponent<engine::UIText>();
+  auto* news = panel->AddComponent<NewsManager>();
+  news->newsTitle = title;
+  for (int i = 0; i < 20; ++i) eng.Frame(0.02);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(news->done());
+  EXPECT_TRUE(title->text.empty());
+}
+
 TEST_F(NewsDownload, UntrustedCertificatesAreRejected) {
   for (const char* kind : {"wronghost", "selfsigned", "expired"}) {
     SCOPED_TRACE(kind);
