@@ -140,7 +140,8 @@ TEST_F(TerrainRender, StartBodyFrom50Km) {
     Image out = Draw(w, h);
     Save(out, w < h ? "verda_50km_portrait" : "verda_50km_landscape");
     const float perPixel = height / h;
-    const uint8_t* below = out.At(w / 2, h / 2 - static_cast<int>(60000 / perPixel));  // 10 km under the ground
+    // 5 km under the ground: 10 km would lie below the bottom edge of the landscape picture.
+    const uint8_t* below = out.At(w / 2, h / 2 - static_cast<int>(55000 / perPixel));
     const uint8_t* air = out.At(w / 2, h / 2 - static_cast<int>(45000 / perPixel));    // 5 km up
     EXPECT_FALSE(Magenta(below) || Magenta(air));
     EXPECT_GT(Sum(below), 60);
