@@ -136,10 +136,12 @@ TEST_F(Separation, ConnectedFairingHalvesSplitTogetherIntoFreePiecesWithTheirOwn
   Vessel* rocket = Form(base);
   const float wallMass = lower->mass;
   const float before = Body(rocket).GetMass();
+  // The halves are freed at the end of the frame: only handles may look at them afterwards.
+  const engine::Handle<Part> lowerLeft(lower), upperLeft(upper);
   lower->UsePart();
   Frames(1);
-  EXPECT_TRUE(lower->destroyed());
-  EXPECT_TRUE(upper->destroyed());
+  EXPECT_EQ(lowerLeft.get(), nullptr);
+  EXPECT_EQ(upperLeft.get(), nullptr);
   ASSERT_EQ(base->joints.size(), 0u);
 
   std::vector<SplitModule*> pieces;
