@@ -12,25 +12,12 @@
 namespace apsis {
 namespace {
 
-bool Installed(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 TEST(DesktopSession, FirstStartFitsTheScreenSwitchesToEnglishReachesBuildAndRemembersTheWindow) {
-  if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("xauth"))
+  if (!testing::HaveXTools())
     GTEST_SKIP() << "needs xvfb, xauth and xdotool (scripts/setup installs them)";
   testing::TempFolder user("desktop");
   const std::string script = std::string(APSIS_SOURCE_DIR) + "/tests/app/desktop_session.sh";
-  const std::string command = testing::XvfbRun("1280x800x24") + Quoted(script) + " " +
-                              Quoted(testing::ProgramPath()) + " " + Quoted(user.path().string()) + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  ::pclose(pipe);
+  const std::string out = testing::RunXSession("1280x800x24", {script, testing::ProgramPath(), user.path().string()});
   // 9:16 at 90 % of the screen's height, centred: the whole window on the 1280 x 800 screen.
   EXPECT_NE(out.find("first 437 40 405 720\n"), std::string::npos) << out;
   EXPECT_NE(out.find("language en\n"), std::string::npos) << out;

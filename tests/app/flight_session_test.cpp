@@ -14,27 +14,13 @@
 namespace apsis {
 namespace {
 
-bool Installed(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 TEST(FlightSession, LaunchWarpUpAndDownScreenshotAndLeaveByKeyboard) {
-  if (!Installed("xvfb-run") || !Installed("xdotool") || !Installed("xauth"))
+  if (!testing::HaveXTools())
     GTEST_SKIP() << "needs xvfb, xauth and xdotool (scripts/setup installs them)";
   testing::TempFolder user("flight");
   const std::string script = std::string(APSIS_SOURCE_DIR) + "/tests/app/flight_session.sh";
   const std::string design = std::string(APSIS_SOURCE_DIR) + "/data/Blueprints/Two-Stage Orbiter.bp";
-  const std::string command = testing::XvfbRun("1280x800x24") + Quoted(script) + " " +
-                              Quoted(testing::ProgramPath()) + " " + Quoted(user.path().string()) + " " +
-                              Quoted(design) + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  ::pclose(pipe);
+  const std::string out = testing::RunXSession("1280x800x24", {script, testing::ProgramPath(), user.path().string(), design});
   EXPECT_NE(out.find("launched\n"), std::string::npos) << out;
   EXPECT_NE(out.find("warp up\n"), std::string::npos) << out;
   EXPECT_NE(out.find("warp down\n"), std::string::npos) << out;
