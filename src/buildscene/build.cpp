@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 
 #include "buildscene/part_grid.hpp"
 #include "buildscene/part_icon.hpp"
@@ -14,6 +13,7 @@
 #include "engine/input/input.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
+#include "engine/number_text.hpp"
 #include "engine/registry.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
@@ -36,9 +36,7 @@ Vector2 Lerp(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
 std::string Short(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  return std::string(buf, end);
+  return engine::NumberText(v);
 }
 
 }  // namespace

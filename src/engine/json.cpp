@@ -1,18 +1,16 @@
 #include "engine/json.hpp"
 
-#include <charconv>
 #include <cstdlib>
 
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 
 namespace apsis::engine {
 
 double JsonFloat(float value) {
   if (!(value == value)) return 0.0;
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
   double out = value;
-  std::from_chars(buf, res.ptr, out);
+  ReadNumber(NumberText(value), out);
   return out;
 }
 

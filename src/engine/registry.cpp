@@ -1,12 +1,12 @@
 #include "engine/registry.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 
 namespace apsis::engine {
 
@@ -22,8 +22,7 @@ OpArg OpArg::As(ArgKind want) const {
     case ArgKind::Float: num = f; break;
     case ArgKind::Bool: num = b ? 1 : 0; break;
     case ArgKind::Text: {
-      const char* first = s.data();
-      std::from_chars(first, first + s.size(), num);
+      ReadNumberStart(s, num);
       break;
     }
     case ArgKind::None: break;

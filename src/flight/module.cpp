@@ -1,17 +1,15 @@
 #include "flight/module.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/node.hpp"
+#include "engine/number_text.hpp"
 #include "flight/part.hpp"
 
 namespace apsis {
 
 std::string Module::EncodeFloat(float value) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  return engine::NumberText(value);
 }
 
 bool Module::ParseFloat(const std::string& text, float& out) {
@@ -21,8 +19,7 @@ bool Module::ParseFloat(const std::string& text, float& out) {
   while (last > first && (last[-1] == ' ' || last[-1] == '\t')) --last;
   if (first < last && *first == '+') ++first;
   float v = 0;
-  auto r = std::from_chars(first, last, v);
-  if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return false;
+  if (!engine::ReadNumber(std::string_view(first, static_cast<std::size_t>(last - first)), v) || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

@@ -1,11 +1,11 @@
 #include "parts/parser.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 #include <set>
 
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 #include "parts/part_data.hpp"
 
 namespace apsis {
@@ -29,22 +29,6 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
     s.replace(pos, from.size(), to);
     pos += to.size();
   }
-}
-
-std::string FloatText(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-bool ReadNumber(const std::string& text, float& out) {
-  if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  float value = 0;
-  auto r = std::from_chars(text.data(), end, value);
-  if (r.ec != std::errc() || r.ptr != end) return false;
-  out = value;
-  return true;
 }
 
 constexpr std::pair<std::string_view, std::string_view> kReplacement[] = {
@@ -78,7 +62,7 @@ bool Evaluate(std::string_view code, const std::vector<std::string>& keys, const
     auto var = bare.empty() ? variables.end() : variables.find(bare);
     if (var != variables.end()) {
       float v = p.size() != bare.size() ? -var->second : var->second;
-      substituted.push_back(v == 0 ? "f" : v == 1 ? "t" : FloatText(v));
+      substituted.push_back(v == 0 ? "f" : v == 1 ? "t" : engine::NumberText(v));
     } else if (IsLetter(p[0])) {
       substituted.push_back(std::find(keys.begin(), keys.end(), p) != keys.end() ? "t" : "f");
     } else if (p != "?" && p != ":") {
@@ -96,16 +80,16 @@ bool Evaluate(std::string_view code, const std::vector<std::string>& keys, const
   if (texts.size() == 1) {
     if (texts[0] == "t") return out = 1, true;
     if (texts[0] == "f") return out = 0, true;
-    return ReadNumber(texts[0], out) || fail("\"" + texts[0] + "\" is not a number");
+    return engine::ReadNumber(texts[0], out) || fail("\"" + texts[0] + "\" is not a number");
   }
   size_t first = 0;
   while (first < texts.size() && texts[first] == "f") first += 2;
   if (first >= texts.size()) return fail("every condition is false and there is no final value");
   if (texts[first] == "t") {
     if (first + 1 >= texts.size()) return fail("a true condition has no value");
-    return ReadNumber(texts[first + 1], out) || fail("\"" + texts[first + 1] + "\" is not a number");
+    return engine::ReadNumber(texts[first + 1], out) || fail("\"" + texts[first + 1] + "\" is not a number");
   }
-  return ReadNumber(texts[first], out) || fail("\"" + texts[first] + "\" is not a number");
+  return engine::ReadNumber(texts[first], out) || fail("\"" + texts[first] + "\" is not a number");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "parts/part_data.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <tuple>
 
@@ -8,6 +7,7 @@
 #include "engine/files.hpp"
 #include "engine/json_fields.hpp"
 #include "engine/log.hpp"
+#include "engine/number_text.hpp"
 
 namespace apsis {
 
@@ -69,12 +69,6 @@ void PartData::TransferSurfaces() {
 
 namespace {
 
-std::string ShortFloat(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 std::optional<PartTemplateInfo> ParseTemplateFile(const std::filesystem::path& path) {
   auto text = engine::files::ReadText(path);
   if (!text) return std::nullopt;
@@ -123,7 +117,7 @@ std::optional<PartTemplateInfo> DescribePartTemplate(const std::string& template
 
 std::string BuildDescriptionRaw(float templateMass, const std::vector<std::string>& moduleLines,
                                 const std::string& description) {
-  std::string text = "质量: " + ShortFloat(templateMass * 2) + "吨/";
+  std::string text = "质量: " + engine::NumberText(templateMass * 2) + "吨/";
   for (const std::string& line : moduleLines) text += line + "/";
   return text + description;
 }

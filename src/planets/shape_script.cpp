@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+
+#include "engine/number_text.hpp"
 
 namespace apsis {
 namespace {
@@ -261,8 +262,7 @@ bool IsScriptNumber(std::string_view text, float* value) {
   char first = digits.front() == '-' && digits.size() > 1 ? digits[1] : digits.front();
   if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '.')) return false;  // no inf, nan
   float v = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, std::chars_format::general);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+  if (!engine::ReadNumber(digits, v)) return false;
   if (value) *value = v;
   return true;
 }

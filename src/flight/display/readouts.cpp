@@ -1,20 +1,16 @@
 #include "flight/display/readouts.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/localization_manager.hpp"
 #include "core/ref.hpp"
+#include "engine/number_text.hpp"
 
 namespace apsis {
 
 namespace {
 // The shortest text that reads back as the value, never in exponent form.
-std::string PlainNumber(double value) {
-  char buffer[400];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
-  return std::string(buffer, end);
-}
+std::string PlainNumber(double value) { return engine::PlainNumberText(value); }
 }  // namespace
 
 std::string RoundUI(double value) {
