@@ -206,6 +206,13 @@ def button(name, label, op, anchor, pivot, pos, size, color, node_id=None, label
     return node
 
 
+def open_panel_button(name, label, opener, anchor, pivot, pos, size, color):
+    """A button whose opener component (a reward panel's Open*PanelBtn) adds its own tap action."""
+    node = button(name, label, None, anchor, pivot, pos, size, color, font=28, key=name.split()[0])
+    node["components"] += [{"type": "UIClick", "fields": {"onClick": []}}, {"type": opener}]
+    return node
+
+
 BLUE = rgba(0.16, 0.42, 0.78, 0.95)
 STEEL = rgba(0.20, 0.25, 0.33, 0.92)
 RED = rgba(0.72, 0.22, 0.2, 0.95)
@@ -251,6 +258,9 @@ def build_layout():
             button("Launch Button", "发射", "Launch", (1, 1), (1, 1), (-20, -20), (170, 90), GREEN, font=36, key="Launch"),
             button("Exit Button", "退出", "ExitBuildScene", (1, 1), (1, 1), (-200, -20), (130, 90), RED,
                    label_id="exitLabel", font=32, key="Exit"),
+            # Above the zoom arrows: the ready-made designs (the button opens their panel itself).
+            open_panel_button("Blueprints Button", "蓝图", "OpenBlueprintPanelBtn", (1, 0.5), (1, 0), (-20, 130),
+                              (130, 90), BLUE),
             # Zoom arrows on the right edge, held to zoom.
             {"name": "Arrows", "id": "arrows", "components": [rect((1, 0.5), (1, 0.5), (-20, 0), (96, 220))],
              "children": [

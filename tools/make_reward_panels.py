@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the reward panels' layouts under data/UI/HalvikTools/UI/ (templates, see docs/ui_layouts.md):
-the seven-day check-in, the reward notice and the prop choice before launch. Each panel is a box of
+the seven-day check-in, the reward notice, the prop choice before launch, the tasks and the
+ready-made blueprints, with the blueprint item under data/UI/Celvane/UI/. Each panel is a box of
 640 x 700 reference units in the middle of the screen, which fits portrait (750 x 1334) and
 landscape (1334 x 750) alike, over a dimmed backdrop that takes every tap outside the box. The
 element paths ("Panel/AgreeBtn", "PropList/FuelPropItem/VideoImg" ...) are what the panels look up.
@@ -86,6 +87,9 @@ BLUE = {"r": 0.22, "g": 0.45, "b": 0.85, "a": 1}
 GREY = {"r": 0.35, "g": 0.38, "b": 0.45, "a": 1}
 GOLD = {"r": 0.85, "g": 0.62, "b": 0.18, "a": 1}
 DAY = {"r": 0.16, "g": 0.21, "b": 0.33, "a": 1}
+# Drawn by tools/make_reward_icons.py.
+PROP_ICONS = "Celvane/Props/"
+ITEM_TEMPLATE = "Celvane/UI/BlueprintTemplateItem"
 
 
 def close(panel, pos=(285, 315)):
@@ -128,18 +132,24 @@ def get_reward():
     return root("GetRewardPanel", [box])
 
 
-def prop_item(name, op, pos, title, key):
+def icon(name, pos, size, texture):
+    return {"name": name, "components": [{"type": "UIRect", "fields": rect(pos, size)},
+                                         {"type": "UIImage", "fields": {"texture": texture, "color": WHITE}}]}
+
+
+def prop_item(name, op, pos, title, key, prop):
     return button(name, "GamePropPanel", op, pos, (560, 120), DAY, children=[
-        label("Name", title, 32, key, pos=(-90, 18), box=(360, 50), alignment=3),
-        label("State", "", 24, None, {"r": 0.5, "g": 0.9, "b": 0.6, "a": 1}, pos=(-90, -28), box=(360, 40), alignment=3),
+        icon("Icon", (-220, 0), (96, 96), PROP_ICONS + prop),
+        label("Name", title, 32, key, pos=(-40, 18), box=(260, 50), alignment=3),
+        label("State", "", 24, None, {"r": 0.5, "g": 0.9, "b": 0.6, "a": 1}, pos=(-40, -28), box=(260, 40), alignment=3),
         label("Count", "", 32, None, pos=(170, 0), box=(120, 50)),
         video_mark((235, 35))])
 
 
 def game_prop():
-    items = [prop_item("FuelPropItem", "UseFuel", (0, 160), "无限燃料", "Setting.InfiniteFuel"),
-             prop_item("NoDragPropItem", "UseNoDrag", (0, 20), "无空气阻力", "Setting.NoDrag"),
-             prop_item("NoGravityPropItem", "UseNoGravity", (0, -120), "无重力", "Setting.NoGravity")]
+    items = [prop_item("FuelPropItem", "UseFuel", (0, 160), "无限燃料", "Setting.InfiniteFuel", "InfiniteFuelProp"),
+             prop_item("NoDragPropItem", "UseNoDrag", (0, 20), "无空气阻力", "Setting.NoDrag", "NoDragProp"),
+             prop_item("NoGravityPropItem", "UseNoGravity", (0, -120), "无重力", "Setting.NoGravity", "NoGravityProp")]
     box = image("Panel", (0, 0), BOX, {"r": 0.09, "g": 0.12, "b": 0.2, "a": 0.97},
                 [label("Title", "选择本次飞行的道具", 36, "Rewards.PropTitle", pos=(0, 300), box=(600, 60))])
     # The panel's elements sit below its root, where the panel looks them up.
@@ -167,14 +177,37 @@ def tasks():
     return root("TaskPanel", [panel_layout("Panel", [header] + rows)])
 
 
+def blueprints():
+    # Items are placed in the grid by the panel, three a row.
+    grid = {"name": "BlueprintGrid", "components": [{"type": "UIRect", "fields": rect((0, -25), (600, 560))}]}
+    return root("BluePrintPanel", [panel_layout("Panel", [grid, close("BluePrintPanel")], "现成蓝图",
+                                                "Rewards.BlueprintTitle")])
+
+
+def blueprint_item():
+    """One template: its icon is the button, its name below (the item sets the texture and the key)."""
+    node = button("BlueprintTemplateItem", "BlueprintTemplateItem", "Load", (0, 20), (170, 170), WHITE)
+    node["id"] = "root"
+    node["components"][1]["fields"] = {"color": WHITE}
+    node["components"].insert(0, {"type": "BlueprintTemplateItem"})
+    node["children"] += [
+        {"name": "TextBlock", "components": [{"type": "UIRect", "fields": rect((0, -110), (198, 48))}],
+         "children": [label("Text", "", 22, "Template")]},
+        video_mark((58, 64))]
+    return node
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", default=os.path.join(os.path.dirname(__file__), "..", "data"))
     args = parser.parse_args()
     folder = os.path.join(args.data, "UI", "HalvikTools", "UI")
-    os.makedirs(folder, exist_ok=True)
-    for layout in (check_in(), get_reward(), game_prop(), tasks()):
-        with open(os.path.join(folder, layout["name"] + ".json"), "w", encoding="utf-8") as f:
+    layouts = [(os.path.join(folder, layout["name"]), layout)
+               for layout in (check_in(), get_reward(), game_prop(), tasks(), blueprints())]
+    layouts.append((os.path.join(args.data, "UI", *ITEM_TEMPLATE.split("/")), blueprint_item()))
+    for path, layout in layouts:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path + ".json", "w", encoding="utf-8") as f:
             json.dump(layout, f, ensure_ascii=False, indent=1)
             f.write("\n")
 

@@ -13,6 +13,7 @@
 #include "flight/terrain_types.hpp"
 #include "world/saving_menu.hpp"
 #include "map/map.hpp"
+#include "rewards/panels/blueprint_panel.hpp"
 #include "rewards/panels/reward_panels.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
@@ -41,6 +42,7 @@ void RegisterComponentTypes() {
   rewards::GetRewardPanel::RegisterType(registry);
   rewards::GamePropPanel::RegisterType(registry);
   rewards::TaskPanel::RegisterType(registry);
+  rewards::RegisterBlueprintPanelTypes(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

@@ -29,7 +29,7 @@ std::optional<Blueprint> GameItemSystem::LoadBlueprint(const std::string& bluepr
   if (blueprintName.empty()) return std::nullopt;
   for (const auto& t : model_->GetBlueprintTemplates()) {
     if (t.name != blueprintName) continue;
-    const auto path = engine::files::DataDir() / kTemplateFolder / t.fileName;
+    const auto path = engine::files::DataDir() / kTemplateDesignFolder / t.fileName;
     std::string error;
     const auto text = engine::files::ReadText(path, &error);
     if (!text) {

@@ -20,12 +20,13 @@ inline constexpr int32_t kMaxPropCount = 99999;
 
 struct BlueprintTemplate {
   std::string name;      // shown to the player; the key
-  std::string fileName;  // under kTemplateFolder
+  std::string fileName;  // under kTemplateDesignFolder
   bool isReward = false;  // costs a rewarded video
   std::string iconName;  // under kTemplateIconFolder
 };
 
-inline constexpr const char* kTemplateFolder = "Celvane/Blueprints/";
+// The templates are the shipped designs: one copy of each, in the designs' own folder.
+inline constexpr const char* kTemplateDesignFolder = "Blueprints/";
 inline constexpr const char* kTemplateIconFolder = "Celvane/Blueprints/Icons/";
 inline constexpr const char* kTemplateConfig = "Celvane/Blueprints/blueprint_config.json";
 

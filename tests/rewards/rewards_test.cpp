@@ -241,7 +241,7 @@ TEST_F(Rewards, EveryShippedTemplateLoadsAndValidates) {
   std::vector<std::filesystem::path> files;
   for (const auto& t : templates) {
     EXPECT_TRUE(system().LoadBlueprint(t.name).has_value()) << t.name;
-    files.push_back(engine::files::DataDir() / kTemplateFolder / t.fileName);
+    files.push_back(engine::files::DataDir() / kTemplateDesignFolder / t.fileName);
   }
   EXPECT_EQ(app::CheckBlueprintFiles(files), std::vector<std::string>{});
   EXPECT_FALSE(system().LoadBlueprint("No Such Template").has_value());
