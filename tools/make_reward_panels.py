@@ -192,7 +192,7 @@ def blueprint_item():
     node["components"].insert(0, {"type": "BlueprintTemplateItem"})
     node["children"] += [
         {"name": "TextBlock", "components": [{"type": "UIRect", "fields": rect((0, -110), (198, 48))}],
-         "children": [label("Text", "", 22, "Template")]},
+         "children": [label("Text", "设计", 22, "Template.Name")]},
         video_mark((58, 64))]
     return node
 
