@@ -180,8 +180,18 @@ void Controller::FixedUpdate() {
     DropMovingFrame();
   // The origin travels with the frame the bodies are integrated in this step: moved before a frame
   // change, every change would shift the global path by the change times the step.
-  if (Ref::velocityOffset.x != 0 || Ref::velocityOffset.y != 0)
-    UpdatePositionOffset(Ref::positionOffset + Ref::velocityOffset * static_cast<double>(engine().fixedDeltaTime()));
+  if (Ref::velocityOffset.x != 0 || Ref::velocityOffset.y != 0) {
+    originMove_ = Ref::velocityOffset * static_cast<double>(engine().fixedDeltaTime());
+    originMoveFrame_ = engine().frameCount();
+    originMoveStep_ = engine().stepsThisFrame();
+    UpdatePositionOffset(Ref::positionOffset + originMove_);
+  }
+}
+
+Double3 Controller::OriginMovedThisStep() const {
+  const engine::Engine& e = engine();
+  if (!e.inFixedStep() || e.frameCount() != originMoveFrame_ || e.stepsThisFrame() != originMoveStep_) return {};
+  return originMove_;
 }
 
 }  // namespace apsis

@@ -3,6 +3,7 @@
 // body the scene shows, the floating origin and moving frame, time warp, the switch of the
 // controlled vessel, the scene's start and the ways out of it. The flight display and commands, the
 // terrain and the saves plug into it through the hooks below.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ class Controller : public engine::Behaviour {
     std::function<void()> clearSelection;
     // Clears the map's target when it is now the main vessel.
     std::function<void()> clearTargetIfMain;
+    // A flight program's target: a body, a vessel, or neither (none).
+    std::function<void(Planet* body, Vessel* vessel)> setTarget;
     // Every vessel went on rails: the orbit lines are drawn anew.
     std::function<void()> redrawOrbits;
     // While the map is shown: its taps (points of the map's plane), zoom factors and drags (pixels).
@@ -171,6 +174,10 @@ class Controller : public engine::Behaviour {
   // kilometres.
   void SwitchLocation(Planet* body, Double3 position, bool showMessage = false, double unloadDistance = 0);
   void AddTerrainDistance(double distance);
+  // How far the moving frame has carried the origin in the physics step being run (zero outside
+  // one, or before this step's move). A body's forces of the step are for where it is before the
+  // step integrates it: its global position less this.
+  Double3 OriginMovedThisStep() const;
   void SetCameraDistance(float distance) { cameraDistanceGame = distance; }
   void UpdateMainVesselStats();
 
@@ -193,6 +200,10 @@ class Controller : public engine::Behaviour {
   void PlaceLaunchPad();
   void PlaceCameraAndListener();
   void ShowWarpSpeed(float seconds);
+
+  Double3 originMove_;
+  uint64_t originMoveFrame_ = ~uint64_t{0};
+  int originMoveStep_ = -1;
 };
 
 }  // namespace apsis

@@ -219,7 +219,10 @@ void Vessel::ApplyPhysics() {
   Planet* planet = Controller::LoadedPlanet();
   if (!planet || !partsManager || !partsManager->rb2d) return;
   engine::Rigidbody& body = *partsManager->rb2d;
-  const Double3 pos = GetGlobalPosition();
+  // Where the body is as the step begins: the moving frame may already have carried the origin on
+  // (gravity a step ahead along the path slowed every orbit).
+  const Controller* controller = Controller::Main();
+  const Double3 pos = GetGlobalPosition() - (controller ? controller->OriginMovedThisStep() : Double3{});
   if (!Ref::noGravity) {
     const double distanceSqr = SqrLength2(pos);
     if (distanceSqr > 0) {
