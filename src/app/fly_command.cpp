@@ -27,6 +27,7 @@
 #include "flight/program/flight_program.hpp"
 #include "flight/program/vessel_link.hpp"
 #include "flight/vessel.hpp"
+#include "flight/vessel_modules.hpp"
 #include "parts/blueprint.hpp"
 
 namespace apsis::app {
@@ -49,26 +50,46 @@ struct FlightReport {
   VesselReadout end;
   std::vector<double> deltaV{0};     // spent per stage, from the engines' thrust over the mass
   std::vector<double> stageFuel{0};  // fuel left in each stage's tanks when the next was staged
-  int partsAtStart = 0, partsLost = 0;
+  int partsAtStart = 0, partsLost = 0, vesselParts = 0;
   double timesRealTime = 0;
 };
+
+int LiveParts(const Vessel& v) {
+  int n = 0;
+  if (v.partsManager)
+    for (const Part* p : v.partsManager->parts)
+      if (p && !p->destroyed()) ++n;
+  return n;
+}
 
 int CountParts() {
   int n = 0;
   if (Controller* c = Controller::Main())
     for (Vessel* v : c->vessels)
-      if (v && v->partsManager)
-        for (const Part* p : v->partsManager->parts)
-          if (p && !p->destroyed()) ++n;
+      if (v) n += LiveParts(*v);
   return n;
 }
 
-// Counts the stages the program uses, so Δv and fuel are kept per stage.
+std::vector<const EngineKind*> MainVesselEnginesOn() {
+  std::vector<const EngineKind*> on;
+  if (const Vessel* v = Ref::mainVessel.get(); v && v->partsManager)
+    for (const EngineKind* e : v->partsManager->engineModules)
+      if (e && e->EngineOn()) on.push_back(e);
+  return on;
+}
+
+// Counts the stages the program lights, so Δv and fuel are kept per stage: a stage() that starts
+// an engine begins one, a separator's only parts the rocket.
 class CountingLink : public VesselLink {
  public:
   int Stage() override {
+    const std::vector<const EngineKind*> before = MainVesselEnginesOn();
     const int used = VesselLink::Stage();
-    if (used) ++stages;
+    for (const EngineKind* e : MainVesselEnginesOn())
+      if (std::find(before.begin(), before.end(), e) == before.end()) {
+        ++stages;
+        break;
+      }
     return used;
   }
   int stages = 0;
@@ -89,7 +110,8 @@ void PrintText(const FlightReport& r) {
   std::printf("max dynamic pressure: %.1f\nmax g: %.2f\n", r.maxDynamicPressure, r.maxG);
   for (std::size_t i = 0; i < r.deltaV.size(); ++i)
     std::printf("stage %zu: delta-v spent %.1f m/s, fuel left %.3f\n", i, r.deltaV[i], r.stageFuel[i]);
-  std::printf("fuel left: %.3f\nparts lost: %d of %d\n", r.end.fuel, r.partsLost, r.partsAtStart);
+  std::printf("fuel left: %.3f\nparts lost: %d of %d\nparts of the vessel: %d\n", r.end.fuel, r.partsLost,
+              r.partsAtStart, r.vesselParts);
   std::printf("times real time: %.0f\n", r.timesRealTime);
 }
 
@@ -111,6 +133,7 @@ void PrintJson(const FlightReport& r) {
                             {"fuel_left", r.end.fuel},
                             {"parts_at_start", r.partsAtStart},
                             {"parts_lost", r.partsLost},
+                            {"vessel_parts", r.vesselParts},
                             {"times_real_time", r.timesRealTime}};
   std::printf("%s\n", j.dump(2).c_str());
 }
@@ -218,6 +241,7 @@ bool RunFly(const FlyOptions& o) {
   report.end = flight.readout();
   report.flightTime = report.end.time - start;
   report.partsLost = std::max(0, report.partsAtStart - CountParts());
+  report.vesselParts = Ref::mainVessel ? LiveParts(*Ref::mainVessel) : 0;
   report.timesRealTime = wall > 0 ? report.flightTime / wall : 0;
   if (!report.error.empty()) std::fprintf(stderr, "apsis fly: %s\n", report.error.c_str());
   if (o.report == "json")

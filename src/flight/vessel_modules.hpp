@@ -25,6 +25,8 @@ class EngineKind {
                            bool mainVessel) = 0;
   virtual void UpdateEngineThrottle(const VesselThrottle& throttle) = 0;
   virtual bool EngineOn() const = 0;
+  // A fuel supply of the engine is empty or missing, so switching it on would be refused.
+  virtual bool SupplyFailed() const { return false; }
   // The nozzle's animation goes back to rest (time warp).
   virtual void StopNozzle() {}
 };

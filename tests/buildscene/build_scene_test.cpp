@@ -177,13 +177,13 @@ TEST_F(BuildSceneTest, StatisticsOfAShippedRocketCountItsUncoveredEnginesAndTheF
   const auto stages = grid->GetStages();
   ASSERT_EQ(stages.size(), 2u);  // parted at its separator
   EXPECT_FLOAT_EQ(stages[0].fuel, 2.43f);  // the lower tank only: the separator lets no fuel through
-  const double ve = 190 / (190 / 295.0 / 9.8);
+  const double ve = 190 / (190 / 315.0 / 9.8);
   EXPECT_NEAR(stages[0].deltaV, ve * std::log(6.54 / (6.54 - 2.43)), 1);
   // The upper stage: the engine on the separator with the tank and capsule above it.
   EXPECT_FLOAT_EQ(stages[1].thrust, 70);
   EXPECT_FLOAT_EQ(stages[1].fuel, 0.72f);
   EXPECT_FLOAT_EQ(stages[1].mass, 2.4f);
-  EXPECT_EQ(build->StatsText(), "推重比: 2.96   质量: 13.1吨   各级 Δv: 1343 / 1136 m/s   推重比: 2.96 / 2.98");
+  EXPECT_EQ(build->StatsText(), "推重比: 2.96   质量: 13.1吨   各级 Δv: 1434 / 1188 m/s   推重比: 2.96 / 2.98");
 }
 
 }  // namespace

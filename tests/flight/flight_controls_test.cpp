@@ -525,6 +525,47 @@ TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   EXPECT_LT(Ref::mainVessel->partsManager->parts.size(), parts);
 }
 
+TEST_F(FlightControlsTest, ABurnedOutStageDoesNotHoldUpTheStagesAboveIt) {
+  Controller::createPartsFromBuild = nullptr;  // the real assembly
+  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
+  Ref::currentScene = Ref::SceneType::Build;
+  ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
+  eng.RunFrames(30, kFrame);
+  Vessel* orbiter = Ref::mainVessel.get();
+  ASSERT_NE(orbiter, nullptr);
+  auto burning = [] {
+    int n = 0;
+    for (const EngineKind* e : Ref::mainVessel->partsManager->engineModules) n += e->EngineOn() ? 1 : 0;
+    return n;
+  };
+  FlightControls::SetThrottleRaw(1, true);
+  EXPECT_EQ(FlightControls::UseNextStage(), 1);  // the Titan
+  EXPECT_EQ(burning(), 1);
+  eng.RunFrames(10, kFrame);
+  // Its tank runs dry: the engine switches itself off and stays on the rocket, off and empty.
+  ResourceGroup* lower = nullptr;
+  for (Part* p : orbiter->partsManager->parts)
+    if (auto* t = p->GetModule<ResourceModule>(); t && t->resourceGroup && (!lower || t->resourceGroup->resourceSpace > lower->resourceSpace))
+      lower = t->resourceGroup.get();
+  ASSERT_NE(lower, nullptr);
+  lower->Take(lower->resourceAmount);
+  eng.RunFrames(2, kFrame);
+  EXPECT_EQ(burning(), 0);
+  // Space passes over it: the separator fires, then the upper engine lights.
+  const std::size_t vessels = Ref::controller->vessels.size();
+  EXPECT_GE(FlightControls::UseNextStage(), 1);  // with the covered engine level with it
+  eng.RunFrames(2, kFrame);
+  EXPECT_GT(Ref::controller->vessels.size(), vessels);
+  ASSERT_TRUE(Ref::mainVessel);
+  EXPECT_EQ(FlightControls::UseNextStage(), 1);
+  EXPECT_EQ(burning(), 1);
+  eng.RunFrames(2, kFrame);
+  EXPECT_EQ(burning(), 1);
+  EXPECT_EQ(FlightControls::UseNextStage(), 0);  // nothing left
+}
+
 TEST_F(FlightControlsTest, FuelFlowsBetweenTheTwoSelectedTanksAtTheWarpFactor) {
   Controller::createPartsFromBuild = nullptr;  // the real assembly
   const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct RecordingHost : ProgramHost {
   bool Warp(int phase) override {
     calls.push_back("warp " + std::to_string(phase));
     return phase < 3;
+  }
+  bool WarpWithin(double seconds) override {
+    calls.push_back("warp within " + std::to_string(static_cast<int>(seconds)));
+    return false;
   }
 };
 
@@ -68,6 +73,28 @@ TEST(FlightProgram, WaitsFollowTheGameClockAndCommandsReachTheHost) {
   EXPECT_EQ(host.calls, expected);
 }
 
+TEST(FlightProgram, WarpsToATimeOrAnApsisAndEndsTheWarpThere) {
+  // This host never warps: the program then waits the time out at normal speed, and always ends
+  // its warp on arrival.
+  RecordingHost host;
+  FlightProgram p(host);
+  ASSERT_TRUE(p.LoadText(R"(
+    warp_to(2)
+    print(vessel.time >= 2, vessel.time < 2.05)
+    print(warp_to_apoapsis(), warp_to_periapsis(1))
+  )",
+                         "test.lua"));
+  VesselReadout r;
+  r.timeToApoapsis = INFINITY;  // escaping: there is no apoapsis to warp to
+  r.timeToPeriapsis = 3;        // fixed here: a real readout counts down
+  StepFor(p, r, 100);
+  EXPECT_EQ(p.state(), FlightProgram::State::Finished) << p.error();
+  EXPECT_EQ(p.TakeOutput(), "true\ttrue\nfalse\ttrue\n");
+  EXPECT_GE(r.time, 4);  // two seconds ahead, less one of lead
+  const std::vector<std::string> expected{"warp within 2", "warp 0", "warp within 2", "warp 0"};
+  EXPECT_EQ(host.calls, expected);
+}
+
 // Each of these stops the flight with its file and line and a message, never a hang or a crash.
 TEST(FlightProgram, BadProgramsFailWithFileAndLine) {
   struct Case {
@@ -90,6 +117,9 @@ TEST(FlightProgram, BadProgramsFailWithFileAndLine) {
       {"read-only readout", "vessel.altitude = 5\n", "bad.lua:1:", "cannot be set"},
       {"bad argument", "throttle('full')\n", "bad.lua:1:", "number"},
       {"bad wait", "wait('soon')\n", "bad.lua:1:", "wait"},
+      {"bad warp time", "warp_to(nil)\n", "bad.lua:1:", "warp_to"},
+      {"bad warp lead", "warp_to_apoapsis('early')\n", "bad.lua:1:", "lead"},
+      {"warp helper is private", "warp_within(10)\n", "bad.lua:1:", "warp_within"},
   };
   for (const Case& c : cases) {
     RecordingHost host;

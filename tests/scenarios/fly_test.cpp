@@ -8,29 +8,24 @@
 #include <sstream>
 #include <string>
 
+#include "scenarios/fly_run.hpp"
 #include "support/program_run.hpp"
 #include "support/temp_folder.hpp"
 
 namespace apsis {
 namespace {
 
+using scenarios::Blueprint;
+using scenarios::Fly;
+using scenarios::Program;
+using scenarios::Report;
 using testing::RunProgram;
 
-const std::string kData = APSIS_SOURCE_DIR "/data/";
 const std::string kFixtures = APSIS_SOURCE_DIR "/tests/fixtures/programs/";
-
-std::string Blueprint(const std::string& name) { return kData + "Blueprints/" + name + ".bp"; }
-std::string Program(const std::string& name) { return kData + "Programs/" + name; }
-
-nlohmann::json Report(const testing::ProgramRun& run) {
-  auto j = nlohmann::json::parse(run.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << run.out;
-  return j;
-}
 
 TEST(FlyScenario, TheSoundingRocketHopsAndComesDownWholeUnderItsParachute) {
   // The program fails the flight itself on a touchdown over 8 m/s or a rocket that does not stay down.
-  const auto run = RunProgram({"fly", Blueprint("Sounding Rocket"), "--program", Program("hop.lua"), "--report", "json"});
+  const auto run = Fly("Sounding Rocket", "hop.lua");
   ASSERT_EQ(run.exitCode, 0) << run.all();
   const auto r = Report(run);
   EXPECT_EQ(r["outcome"], "finished");
@@ -43,14 +38,17 @@ TEST(FlyScenario, TheSoundingRocketHopsAndComesDownWholeUnderItsParachute) {
 }
 
 TEST(FlyScenario, TheSameFlightTwiceGivesTheSameReport) {
-  auto once = [] {
-    const auto run = RunProgram({"fly", Blueprint("Sounding Rocket"), "--program", Program("hop.lua"), "--report", "json"});
-    EXPECT_EQ(run.exitCode, 0) << run.all();
-    auto r = Report(run);
-    r.erase("times_real_time");  // the one figure of the machine, not of the flight
-    return r.dump();
-  };
-  EXPECT_EQ(once(), once());
+  // The orbit flight also warps: the rails and the way back to real time are deterministic too.
+  for (const auto& [design, program] : {std::pair{"Sounding Rocket", "hop.lua"}, {"Two-Stage Orbiter", "orbit.lua"}}) {
+    auto once = [&] {
+      const auto run = Fly(design, program);
+      EXPECT_EQ(run.exitCode, 0) << run.all();
+      auto r = Report(run);
+      r.erase("times_real_time");  // the one figure of the machine, not of the flight
+      return r.dump();
+    };
+    EXPECT_EQ(once(), once()) << design;
+  }
 }
 
 TEST(FlyScenario, WithoutAProgramTheDesignBurnsAtFullThrottleAndTheTelemetryIsWritten) {

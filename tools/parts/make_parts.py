@@ -609,8 +609,8 @@ class PartSet:
         # The numbers and why: docs/parts.md (shipped rockets).
         specs = [
             ("Engine Spark", "火花 上面级发动机", "轻巧高效，适合上面级。", "spark", 2, 2, 1.6, 0.2, 25, 345, 6, 1.15),
-            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.5, 70, 325, 5, 1.75),
-            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 1.2, 190, 295, 4, 2.4),
+            ("Engine Kestrel", "红隼 主发动机", "推力与效率均衡。", "kestrel", 4, 3, 3, 0.5, 70, 340, 5, 1.75),
+            ("Engine Titan", "泰坦 重型发动机", "巨大推力，用于第一级。", "titan", 6, 4, 5, 1.2, 190, 315, 4, 2.4),
         ]
         for name, display, desc, piece, mount, h, nozzle, mass, thrust, isp, gimbal, bell in specs:
             covers = [w for w in WIDTHS if w >= mount]

@@ -28,10 +28,11 @@ namespace apsis {
 namespace {
 constexpr float kMessageFaded = 0.6f;
 
-// The next stage for Space: an engine that is off, or a separator that has not fired.
+// The next stage for Space: an engine that is off and has fuel to start (a burned-out stage still
+// attached must not hold up the ones above it), or a separator that has not fired.
 bool NextStagePart(const Part& part) {
   for (const Module* m : part.modules) {
-    if (const auto* e = dynamic_cast<const EngineKind*>(m)) return !e->EngineOn();
+    if (const auto* e = dynamic_cast<const EngineKind*>(m)) return !e->EngineOn() && !e->SupplyFailed();
     if (const auto* s = dynamic_cast<const SeparatorModule*>(m)) return !s->separated.boolValue;
   }
   return false;

@@ -58,6 +58,12 @@ bool EngineModule::IsCovered() const {
   return cover && cover->activeSelf();
 }
 
+bool EngineModule::SupplyFailed() const {
+  for (const auto& handle : resourceSources)
+    if (const FlowModule* flow = handle.get(); flow && flow->state != FlowModule::State::Flowing) return true;
+  return false;
+}
+
 void EngineModule::ToggleEngine(bool showMsg) {
   if (IsCovered()) return;
   if (engineOn.boolValue) {

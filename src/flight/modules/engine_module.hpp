@@ -64,6 +64,7 @@ class EngineModule : public Module, public EngineKind {
   void ApplyThrust(float& totalThrust, engine::Rigidbody& rb2d, float xAxis, const VesselThrottle& throttle,
                    bool mainVessel) override;
   bool EngineOn() const override { return engineOn.boolValue; }
+  bool SupplyFailed() const override;
   void StopNozzle() override;
 
   // The thrust direction in the world: the part's up axis, mirrored with it.

@@ -29,6 +29,27 @@ function wait_until(condition)
   if type(condition) ~= "function" then error("wait_until: needs a function", 2) end
   while not condition() do yield() end
 end
+local warp, warp_within = warp, warp_within
+local function warp_until(due)
+  while time() < due and warp_within(due - time()) do yield() end
+  warp(0)
+  repeat yield() until time() >= due
+end
+function warp_to(t)
+  if type(t) ~= "number" or t ~= t then error("warp_to: time must be a number", 2) end
+  warp_until(t)
+end
+local function warp_to_apsis(name, lead)
+  lead = lead or 0
+  if type(lead) ~= "number" or lead ~= lead then error("warp_to_" .. name .. ": lead must be a number of seconds", 3) end
+  local left = vessel["time_to_" .. name]
+  if left == math.huge then return false end
+  warp_until(time() + left - lead)
+  return true
+end
+-- Not tail calls: an error names the program's line, three levels up.
+function warp_to_apoapsis(lead) local arrived = warp_to_apsis("apoapsis", lead) return arrived end
+function warp_to_periapsis(lead) local arrived = warp_to_apsis("periapsis", lead) return arrived end
 )";
 
 FlightProgram*& Self(lua_State* L) { return *static_cast<FlightProgram**>(lua_getextraspace(L)); }
@@ -141,6 +162,10 @@ struct ProgramApi {
     lua_pushboolean(L, Host(L).UsePart(luaL_checkstring(L, 1)));
     return 1;
   }
+  static int WarpWithin(lua_State* L) {
+    lua_pushboolean(L, Host(L).WarpWithin(luaL_checknumber(L, 1)));
+    return 1;
+  }
   static int Warp(lua_State* L) {
     const lua_Integer phase = luaL_checkinteger(L, 1);
     if (phase < 0 || phase > 100) return luaL_argerror(L, 1, "warp takes a factor index from 0");
@@ -163,6 +188,8 @@ struct ProgramApi {
         {"apoapsis", &VesselReadout::apoapsis},
         {"periapsis", &VesselReadout::periapsis},
         {"period", &VesselReadout::period},
+        {"time_to_apoapsis", &VesselReadout::timeToApoapsis},
+        {"time_to_periapsis", &VesselReadout::timeToPeriapsis},
         {"mass", &VesselReadout::mass},
         {"thrust", &VesselReadout::thrust},
         {"twr", &VesselReadout::twr},
@@ -227,7 +254,8 @@ FlightProgram::FlightProgram(ProgramHost& host, std::size_t memoryLimit, long in
                                        {"fail", &ProgramApi::Fail},       {"throttle", &ProgramApi::Throttle},
                                        {"engines", &ProgramApi::Engines}, {"steer", &ProgramApi::Steer},
                                        {"rcs", &ProgramApi::Rcs},         {"stage", &ProgramApi::Stage},
-                                       {"use", &ProgramApi::Use},         {"warp", &ProgramApi::Warp}};
+                                       {"use", &ProgramApi::Use},         {"warp", &ProgramApi::Warp},
+                                       {"warp_within", &ProgramApi::WarpWithin}};
   for (const luaL_Reg& f : functions) {
     lua_pushcfunction(L_, f.func);
     lua_setglobal(L_, f.name);
@@ -245,6 +273,9 @@ FlightProgram::FlightProgram(ProgramHost& host, std::size_t memoryLimit, long in
     error_ = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "the program's prelude failed";
     lua_settop(L_, 0);
   }
+  // The prelude's warp_to keeps its own reference: programs warp by time.
+  lua_pushnil(L_);
+  lua_setglobal(L_, "warp_within");
 }
 
 FlightProgram::~FlightProgram() {

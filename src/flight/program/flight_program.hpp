@@ -22,6 +22,9 @@ struct VesselReadout {
   double verticalSpeed = 0, horizontalSpeed = 0, speed = 0;  // m/s, relative to the body
   double apoapsis = 0, periapsis = 0;  // heights above the datum, m (infinite apoapsis when escaping)
   double period = 0;                   // s, infinite when not bound
+  // Game seconds until the next apsis, infinite when there is none ahead (no apoapsis when escaping,
+  // no periapsis once an open path has passed it).
+  double timeToApoapsis = 0, timeToPeriapsis = 0;
   double mass = 0;                     // t
   double thrust = 0;                   // of the burning engines at the current throttle, kN
   double twr = 0;                      // thrust over weight at the body's surface gravity
@@ -51,6 +54,9 @@ class ProgramHost {
   virtual bool UsePart(const std::string& name) = 0;
   // Time warp at this factor index (0 ends it); false when the game refused it.
   virtual bool Warp(int phase) = 0;
+  // Time warp at the fastest factor whose next frame stays within `seconds` of game time; false when
+  // the flight goes on at normal speed (too little time left, or the game refused).
+  virtual bool WarpWithin(double seconds) = 0;
 };
 
 class FlightProgram {

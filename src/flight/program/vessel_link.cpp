@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "core/input_controller.hpp"
 #include "core/ref.hpp"
+#include "engine/engine.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "flight/controller.hpp"
 #include "flight/controls/flight_controls.hpp"
@@ -52,6 +55,25 @@ double FuelOf(const std::vector<const ResourceGroup*>& groups) {
   return total;
 }
 
+// Seconds to the next periapsis and apoapsis of the two-body path from this state (Kepler's
+// equation from the eccentric or hyperbolic anomaly); infinite for an apsis not ahead.
+std::pair<double, double> TimesToApses(Double3 pos, Double3 vel, double mu) {
+  constexpr double kInf = Orbit::kInfinity;
+  const double r = pos.magnitude2d(), v2 = vel.sqrMagnitude2d(), rv = pos.x * vel.x + pos.y * vel.y;
+  const double a = 1 / (2 / r - v2 / mu);
+  const double ecos = 1 - r / a;  // e cos E (or e cosh F)
+  if (a > 0) {
+    const double esin = rv / std::sqrt(mu * a);
+    const double E = std::atan2(esin, ecos), M = E - esin;  // M in (-pi, pi]
+    const double n = std::sqrt(mu / (a * a * a));
+    return {std::fmod(2 * M_PI - M, 2 * M_PI) / n, (M_PI - M) / n};
+  }
+  if (!std::isfinite(a)) return {kInf, kInf};
+  const double esinh = rv / std::sqrt(-mu * a), F = std::atanh(esinh / ecos);
+  const double M = esinh - F, n = std::sqrt(mu / (-a * a * a));
+  return {M < 0 ? -M / n : kInf, kInf};
+}
+
 }  // namespace
 
 VesselReadout VesselLink::Read(double frameTime) {
@@ -82,6 +104,7 @@ VesselReadout VesselLink::Read(double frameTime) {
   r.period = orbit.eccentricity < 1 && orbit.semiMajorAxis > 0
                  ? 2 * M_PI * std::sqrt(orbit.semiMajorAxis * orbit.semiMajorAxis * orbit.semiMajorAxis / mu)
                  : Orbit::kInfinity;
+  std::tie(r.timeToPeriapsis, r.timeToApoapsis) = TimesToApses(pos, vel, mu);
 
   PartsManager& parts = *v->partsManager;
   engine::Rigidbody* body = parts.rb2d.get();
@@ -192,6 +215,17 @@ bool VesselLink::Warp(int phase) {
     if (controller->timewarpPhase == before) return false;
   }
   return true;
+}
+
+bool VesselLink::WarpWithin(double seconds) {
+  Controller* controller = Controller::Main();
+  if (!controller || !std::isfinite(seconds)) return false;
+  const double frame = controller->engine().deltaTime();
+  int phase = 0;
+  while (phase + 1 < static_cast<int>(controller->warpSpeeds.size()) && controller->warpSpeeds[phase + 1] * frame <= seconds)
+    ++phase;
+  Warp(phase);
+  return phase > 0 && controller->timewarpPhase > 0;
 }
 
 }  // namespace apsis

@@ -26,6 +26,7 @@ class VesselLink : public ProgramHost {
   int Stage() override;
   bool UsePart(const std::string& name) override;
   bool Warp(int phase) override;
+  bool WarpWithin(double seconds) override;
 
  private:
   std::optional<double> heading_;
