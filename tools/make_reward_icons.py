@@ -181,10 +181,10 @@ def profile_outline(hitbox):
 
 def place(point, part):
     """A part's local point in the design: mirrored by the orientation's signs, turned by its
-    quarter turns, moved to the part's position."""
+    angle (degrees, counter-clockwise, quarter turns), moved to the part's position."""
     o = part.get("orientation", {})
     x, y = point[0] * o.get("x", 1), point[1] * o.get("y", 1)
-    for _ in range(int(o.get("z", 0)) % 4):
+    for _ in range(round(o.get("z", 0) / 90) % 4):
         x, y = -y, x
     return x + part["position"]["x"], y + part["position"]["y"]
 

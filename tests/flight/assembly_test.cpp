@@ -78,7 +78,8 @@ TEST_F(Assembly, TheBucketedSearchFindsWhatTheSearchOverEveryPairFinds) {
     for (size_t k = 0; k < n; ++k) {
       PlacedPart copy = placed[k];
       copy.position = Vector2{copy.position.y, -copy.position.x} + Vector2{40, 0};
-      copy.orientation = Orientation{1, 1, -90};
+      copy.orientation = Orientation{copy.orientation.x, copy.orientation.y,
+                                     Orientation::QuarterTurn(copy.orientation.z - 90)};  // mirrored before turned
       copy.UpdateData();
       placed.push_back(copy);
     }
