@@ -60,6 +60,9 @@ void Map::Start() {
   controller->map.clearTargetIfMain = [this] {
     if (view_->target.vessel != nullptr && view_->target.vessel == source_->MainVessel()) view_->SetTarget({});
   };
+  controller->map.setTarget = [this](Planet* body, Vessel* vessel) {
+    view_->SetTarget({body, vessel ? source_->Of(vessel) : nullptr});
+  };
   controller->map.redrawOrbits = [this] {
     if (Ref::mapView) Draw();
   };

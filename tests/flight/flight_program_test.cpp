@@ -34,6 +34,22 @@ struct RecordingHost : ProgramHost {
     calls.push_back("warp within " + std::to_string(static_cast<int>(seconds)));
     return false;
   }
+  bool TargetBody(const std::string& name) override {
+    calls.push_back("target " + name);
+    return name == "Luma";
+  }
+  bool TargetVessel(int number) override {
+    calls.push_back("target vessel " + std::to_string(number));
+    return number == 1;
+  }
+  void ClearTarget() override { calls.push_back("no target"); }
+  bool SwitchVessel(int number) override {
+    calls.push_back("switch " + std::to_string(number));
+    return number == 1;
+  }
+  void Translate(double x, double y) override {
+    calls.push_back("translate " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+  }
 };
 
 // Steps the program on a clock of 50 steps a second until it ends or `seconds` pass; the steps taken.
@@ -93,6 +109,47 @@ TEST(FlightProgram, WarpsToATimeOrAnApsisAndEndsTheWarpThere) {
   EXPECT_GE(r.time, 4);  // two seconds ahead, less one of lead
   const std::vector<std::string> expected{"warp within 2", "warp 0", "warp within 2", "warp 0"};
   EXPECT_EQ(host.calls, expected);
+}
+
+// The target is set by body name or vessel number and read as target.NAME: nil without one, and the
+// port readings nil while either vessel lacks a free port.
+TEST(FlightProgram, TargetVesselsSwitchAndTranslateReachTheHost) {
+  RecordingHost host;
+  FlightProgram p(host);
+  ASSERT_TRUE(p.LoadText(R"(
+    print(target.name, target.distance, target.port_x)
+    print(target("Luma"), target("Nowhere"), target(1), target(7), target(nil))
+    print(switch_vessel(1), switch_vessel(2), vessel.number)
+    translate(1, -2) translate()
+    wait(0)
+    print(target.name, target.distance, target.y, target.port_distance)
+    local v = vessels()
+    print(#v, v[1].number, v[1].body, v[1].distance, v[1].parts, v[1].docking_port)
+  )",
+                         "test.lua"));
+  VesselReadout r;
+  r.number = 3;
+  ASSERT_EQ(p.Step(r), FlightProgram::State::Running) << p.error();
+  r.target.present = true;
+  r.target.name = "vessel 1";
+  r.target.distance = 5;
+  r.target.y = 4;
+  r.others = {{1, "Verda", 5, 7, true}};
+  EXPECT_EQ(p.Step(r), FlightProgram::State::Finished) << p.error();
+  EXPECT_EQ(p.TakeOutput(),
+            "nil\tnil\tnil\ntrue\tfalse\ttrue\tfalse\ttrue\ntrue\tfalse\t3\n"
+            "vessel 1\t5.0\t4.0\tnil\n1\t1\tVerda\t5.0\t7\ttrue\n");
+  const std::vector<std::string> expected{"target Luma", "target Nowhere",  "target vessel 1", "target vessel 7",
+                                          "no target",   "switch 1",        "switch 2",        "translate 1 -2",
+                                          "translate 0 0"};
+  EXPECT_EQ(host.calls, expected);
+
+  for (const char* bad : {"target.name = 'x'", "print(target.speed)", "translate(0/0, 1)", "switch_vessel('a')"}) {
+    FlightProgram q(host);
+    ASSERT_TRUE(q.LoadText(bad, "bad.lua"));
+    EXPECT_EQ(q.Step(r), FlightProgram::State::Failed) << bad;
+    EXPECT_EQ(q.error().rfind("bad.lua:1:", 0), 0u) << q.error();
+  }
 }
 
 // Each of these stops the flight with its file and line and a message, never a hang or a crash.

@@ -75,7 +75,7 @@ class PlacedFlight : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(GameSaver::LoadGame(save, &error)) << error;
     ASSERT_TRUE(Ref::mainVessel);
-    engine_.Frame(engine_.fixedDeltaTime());
+    flight_.Step(nullptr);  // a frame, and the readout a program starts from
   }
 
   // Frames until the game clock reaches `until`: in time warp the last frame is shortened so the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <utility>
 
@@ -173,6 +174,82 @@ struct ProgramApi {
     return 1;
   }
 
+  // target(name or number or nil) sets the target; target.NAME reads it (nil without one).
+  static int TargetCall(lua_State* L) {
+    bool ok = true;
+    if (lua_isnoneornil(L, 2)) {
+      Host(L).ClearTarget();
+    } else if (lua_type(L, 2) == LUA_TNUMBER) {
+      const lua_Integer n = luaL_checkinteger(L, 2);
+      ok = n >= 0 && n < 1000000 && Host(L).TargetVessel(static_cast<int>(n));
+    } else {
+      ok = Host(L).TargetBody(luaL_checkstring(L, 2));
+    }
+    lua_pushboolean(L, ok);
+    return 1;
+  }
+  static int TargetIndex(lua_State* L) {
+    const TargetReadout& t = Readout(L).target;
+    const char* key = luaL_checkstring(L, 2);
+    static const std::pair<const char*, double TargetReadout::*> numbers[] = {
+        {"distance", &TargetReadout::distance}, {"x", &TargetReadout::x},   {"y", &TargetReadout::y},
+        {"vx", &TargetReadout::vx},             {"vy", &TargetReadout::vy},
+    };
+    static const std::pair<const char*, double TargetReadout::*> ports[] = {
+        {"port_distance", &TargetReadout::portDistance}, {"port_x", &TargetReadout::portX}, {"port_y", &TargetReadout::portY}};
+    if (std::strcmp(key, "name") == 0) {
+      if (t.present) lua_pushstring(L, t.name.c_str());
+      else lua_pushnil(L);
+      return 1;
+    }
+    for (const auto& [name, field] : numbers)
+      if (std::strcmp(key, name) == 0) {
+        if (t.present) lua_pushnumber(L, t.*field);
+        else lua_pushnil(L);
+        return 1;
+      }
+    for (const auto& [name, field] : ports)
+      if (std::strcmp(key, name) == 0) {
+        if (t.present && t.ports) lua_pushnumber(L, t.*field);
+        else lua_pushnil(L);
+        return 1;
+      }
+    return luaL_error(L, "target has no reading '%s'", key);
+  }
+  static int TargetNewIndex(lua_State* L) { return luaL_error(L, "target readings cannot be set (call target(name))"); }
+  // vessels(): the other vessels, nearest first, as {number, body, distance, parts, docking_port}.
+  static int Vessels(lua_State* L) {
+    const std::vector<OtherVessel>& others = Readout(L).others;
+    lua_createtable(L, static_cast<int>(std::min<std::size_t>(others.size(), 1 << 20)), 0);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      const OtherVessel& o = others[i];
+      lua_createtable(L, 0, 5);
+      lua_pushinteger(L, o.number);
+      lua_setfield(L, -2, "number");
+      lua_pushstring(L, o.body.c_str());
+      lua_setfield(L, -2, "body");
+      lua_pushnumber(L, o.distance);
+      lua_setfield(L, -2, "distance");
+      lua_pushinteger(L, o.parts);
+      lua_setfield(L, -2, "parts");
+      lua_pushboolean(L, o.dockingPort);
+      lua_setfield(L, -2, "docking_port");
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+  }
+  static int SwitchVessel(lua_State* L) {
+    const lua_Integer n = luaL_checkinteger(L, 1);
+    lua_pushboolean(L, n >= 0 && n < 1000000 && Host(L).SwitchVessel(static_cast<int>(n)));
+    return 1;
+  }
+  static int Translate(lua_State* L) {
+    const double x = luaL_optnumber(L, 1, 0), y = luaL_optnumber(L, 2, 0);
+    if (!std::isfinite(x) || !std::isfinite(y)) return luaL_error(L, "translate: x and y must be finite numbers");
+    Host(L).Translate(x, y);
+    return 0;
+  }
+
   // vessel.NAME reads the readout of this step.
   static int VesselIndex(lua_State* L) {
     const VesselReadout& r = Readout(L);
@@ -213,6 +290,8 @@ struct ProgramApi {
       lua_pushstring(L, r.parachute.c_str());
     } else if (std::strcmp(key, "engines_on") == 0) {
       lua_pushboolean(L, r.enginesOn);
+    } else if (std::strcmp(key, "number") == 0) {
+      lua_pushinteger(L, r.number);
     } else {
       return luaL_error(L, "vessel has no reading '%s'", key);
     }
@@ -255,19 +334,28 @@ FlightProgram::FlightProgram(ProgramHost& host, std::size_t memoryLimit, long in
                                        {"engines", &ProgramApi::Engines}, {"steer", &ProgramApi::Steer},
                                        {"rcs", &ProgramApi::Rcs},         {"stage", &ProgramApi::Stage},
                                        {"use", &ProgramApi::Use},         {"warp", &ProgramApi::Warp},
-                                       {"warp_within", &ProgramApi::WarpWithin}};
+                                       {"warp_within", &ProgramApi::WarpWithin},
+                                       {"vessels", &ProgramApi::Vessels}, {"switch_vessel", &ProgramApi::SwitchVessel},
+                                       {"translate", &ProgramApi::Translate}};
   for (const luaL_Reg& f : functions) {
     lua_pushcfunction(L_, f.func);
     lua_setglobal(L_, f.name);
   }
-  lua_newtable(L_);
-  lua_newtable(L_);
-  lua_pushcfunction(L_, &ProgramApi::VesselIndex);
-  lua_setfield(L_, -2, "__index");
-  lua_pushcfunction(L_, &ProgramApi::VesselNewIndex);
-  lua_setfield(L_, -2, "__newindex");
-  lua_setmetatable(L_, -2);
-  lua_setglobal(L_, "vessel");
+  // Read-only tables whose readings come from the step's readout (target can also be called).
+  const auto readings = [this](const char* name, std::initializer_list<luaL_Reg> metamethods) {
+    lua_newtable(L_);
+    lua_newtable(L_);
+    for (const luaL_Reg& m : metamethods) {
+      lua_pushcfunction(L_, m.func);
+      lua_setfield(L_, -2, m.name);
+    }
+    lua_setmetatable(L_, -2);
+    lua_setglobal(L_, name);
+  };
+  readings("vessel", {{"__index", &ProgramApi::VesselIndex}, {"__newindex", &ProgramApi::VesselNewIndex}});
+  readings("target", {{"__index", &ProgramApi::TargetIndex},
+                      {"__newindex", &ProgramApi::TargetNewIndex},
+                      {"__call", &ProgramApi::TargetCall}});
 
   if (luaL_loadbufferx(L_, kPrelude, std::strlen(kPrelude), "=apsis", "t") != LUA_OK || lua_pcall(L_, 0, 0, 0) != LUA_OK) {
     error_ = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "the program's prelude failed";

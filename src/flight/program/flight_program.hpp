@@ -7,10 +7,33 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
 namespace apsis {
+
+// The target as the controlled vessel sees it. Vectors are in the vessel's own frame: x to its
+// right, y along its nose.
+struct TargetReadout {
+  bool present = false;
+  std::string name;  // a body's name, or "vessel N"
+  double distance = 0, x = 0, y = 0;  // from the vessel's centre of mass to the target's, m
+  double vx = 0, vy = 0;              // the target's velocity relative to the vessel, m/s
+  // From the vessel's free docking port to the target's nearest free one, when both have one.
+  bool ports = false;
+  double portDistance = 0, portX = 0, portY = 0;
+};
+
+// Another vessel of the scene, by its number in the scene's list (valid until vessels split, dock
+// or are destroyed).
+struct OtherVessel {
+  int number = 0;
+  std::string body;
+  double distance = 0;  // from the controlled vessel, m (infinite on another body)
+  int parts = 0;
+  bool dockingPort = false;  // has a free docking port
+};
 
 // What a program sees of its vessel, filled by the host before each step.
 struct VesselReadout {
@@ -36,6 +59,9 @@ struct VesselReadout {
   double throttle = 0;                 // slider 0..1
   bool enginesOn = false;
   std::string parachute = "none";  // the first parachute's: "packed", "semi-deployed", "deployed", "cut"
+  int number = 0;                   // the vessel's own number in the scene's list
+  TargetReadout target;
+  std::vector<OtherVessel> others;
 };
 
 // The game operations a program may use. Each returns false when the game refused it.
@@ -57,6 +83,14 @@ class ProgramHost {
   // Time warp at the fastest factor whose next frame stays within `seconds` of game time; false when
   // the flight goes on at normal speed (too little time left, or the game refused).
   virtual bool WarpWithin(double seconds) = 0;
+  // The target: a body by name, another vessel by its number, or none. False when there is no such.
+  virtual bool TargetBody(const std::string& /*name*/) { return false; }
+  virtual bool TargetVessel(int /*number*/) { return false; }
+  virtual void ClearTarget() {}
+  // The vessel of that number becomes the controlled one (the map's switch); false when refused.
+  virtual bool SwitchVessel(int /*number*/) { return false; }
+  // Holds an RCS translation in the vessel's own frame (x right, y nose), or none.
+  virtual void Translate(double /*x*/, double /*y*/) {}
 };
 
 class FlightProgram {

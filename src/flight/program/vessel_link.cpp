@@ -9,8 +9,10 @@
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
 #include "flight/controller.hpp"
 #include "flight/controls/flight_controls.hpp"
+#include "flight/modules/docking_port_module.hpp"
 #include "flight/modules/engine_module.hpp"
 #include "flight/modules/flow_module.hpp"
 #include "flight/modules/parachute_module.hpp"
@@ -20,6 +22,7 @@
 #include "flight/resources/resource_group.hpp"
 #include "flight/vessel.hpp"
 #include "orbit/orbit.hpp"
+#include "planets/asset_loader.hpp"
 #include "planets/planet.hpp"
 #include "planets/planet_data.hpp"
 
@@ -74,7 +77,102 @@ std::pair<double, double> TimesToApses(Double3 pos, Double3 vel, double mu) {
   return {M < 0 ? -M / n : kInf, kInf};
 }
 
+// A world vector in the frame of a body turned by `degrees` counter-clockwise, and back.
+Double3 Turn(Double3 v, double degrees) {
+  const double a = degrees / kDegrees, c = std::cos(a), s = std::sin(a);
+  return {c * v.x - s * v.y, s * v.x + c * v.y, 0};
+}
+
+// The vessel's first free docking port, or the free port of `of` nearest to `near`.
+DockingPortModule* FreePort(Vessel& of, const Vector2* near = nullptr) {
+  if (!of.partsManager) return nullptr;
+  DockingPortModule* best = nullptr;
+  float bestSqr = 0;
+  for (Part* p : of.partsManager->parts) {
+    auto* port = p && !p->destroyed() ? p->GetModule<DockingPortModule>() : nullptr;
+    if (!port || !port->enabled()) continue;
+    if (!near) return port;
+    const Vector2 d = port->WorldPosition() - *near;
+    if (!best || d.x * d.x + d.y * d.y < bestSqr) best = port, bestSqr = d.x * d.x + d.y * d.y;
+  }
+  return best;
+}
+
+int LivingParts(const Vessel& v) {
+  int n = 0;
+  if (v.partsManager)
+    for (const Part* p : v.partsManager->parts) n += p && !p->destroyed();
+  return n;
+}
+
+Vessel* VesselNumbered(int number) {
+  Controller* c = Controller::Main();
+  if (!c || number < 0 || number >= static_cast<int>(c->vessels.size())) return nullptr;
+  return c->vessels[static_cast<size_t>(number)];
+}
+
 }  // namespace
+
+void VesselLink::ReadTarget(Vessel& v, VesselReadout& r) {
+  Controller* c = Controller::Main();
+  Planet* here = v.GetVesselPlanet();
+  const double now = Controller::GlobalTime();
+  const double rotation = v.partsManager && v.partsManager->rb2d ? v.partsManager->rb2d->GetRotation() : 0;
+  const Double3 pos = v.GetGlobalPosition(), vel = v.GetGlobalVelocity();
+  for (size_t i = 0; c && i < c->vessels.size(); ++i) {
+    Vessel* o = c->vessels[i];
+    if (o == &v) {
+      r.number = static_cast<int>(i);
+      continue;
+    }
+    OtherVessel other;
+    other.number = static_cast<int>(i);
+    Planet* body = o->GetVesselPlanet();
+    other.body = body ? body->Name() : "";
+    other.distance = body == here ? (o->GetGlobalPosition() - pos).magnitude2d() : Orbit::kInfinity;
+    other.parts = LivingParts(*o);
+    other.dockingPort = FreePort(*o) != nullptr;
+    r.others.push_back(other);
+  }
+  std::stable_sort(r.others.begin(), r.others.end(),
+                   [](const OtherVessel& a, const OtherVessel& b) { return a.distance < b.distance; });
+
+  TargetReadout& t = r.target;
+  Vessel* target = targetVessel_.get();
+  if (target == &v) target = nullptr;
+  Double3 relPos, relVel;
+  if (target && target->GetVesselPlanet() == here) {
+    relPos = target->GetGlobalPosition() - pos;
+    relVel = target->GetGlobalVelocity() - vel;
+    for (size_t i = 0; c && i < c->vessels.size(); ++i)
+      if (c->vessels[i] == target) t.name = "vessel " + std::to_string(i);
+  } else if (targetBody_ && here) {
+    // Both bodies' places around the root; their velocities from the same sums a moment apart.
+    const double dt = 1;
+    const Double3 a0 = here->GetSolarSystemPosition(now), b0 = targetBody_->GetSolarSystemPosition(now);
+    const Double3 a1 = here->GetSolarSystemPosition(now + dt), b1 = targetBody_->GetSolarSystemPosition(now + dt);
+    relPos = b0 - a0 - pos;
+    relVel = ((b1 - a1) - (b0 - a0)) / dt - vel;
+    t.name = targetBody_->Name();
+  } else {
+    return;
+  }
+  t.present = true;
+  t.distance = relPos.magnitude2d();
+  const Double3 p = Turn(relPos, -rotation), w = Turn(relVel, -rotation);
+  t.x = p.x, t.y = p.y, t.vx = w.x, t.vy = w.y;
+  if (!target) return;
+  if (DockingPortModule* mine = FreePort(v)) {
+    const Vector2 from = mine->WorldPosition();
+    if (DockingPortModule* theirs = FreePort(*target, &from)) {
+      const Vector2 d = theirs->WorldPosition() - from;
+      const Double3 local = Turn(Double3(d.x, d.y, 0), -rotation);
+      t.ports = true;
+      t.portX = local.x, t.portY = local.y;
+      t.portDistance = std::hypot(local.x, local.y);
+    }
+  }
+}
 
 VesselReadout VesselLink::Read(double frameTime) {
   VesselReadout r;
@@ -144,6 +242,7 @@ VesselReadout VesselLink::Read(double frameTime) {
     r.gLoad = std::hypot(ax, ay) / kStandardGravity;
   }
   lastVelocity_ = vel;
+  ReadTarget(*v, r);
 
   const bool onSurface = v->OnSurface();
   if (!onSurface) leftPad_ = true;
@@ -158,7 +257,17 @@ VesselReadout VesselLink::Read(double frameTime) {
 
 void VesselLink::ApplySteering(const VesselReadout& readout) {
   InputController* input = Ref::inputController.get();
-  if (!input || !heading_ || !Ref::mainVessel) return;
+  if (!input || !Ref::mainVessel) return;
+  if (translation_ && translation_->magnitude2d() > 0) {
+    // The direction input is the screen's: the vessel's frame turned into the world and then by
+    // minus the camera's turn, as the game turns it back.
+    const engine::Rigidbody* body = Ref::mainVessel->partsManager ? Ref::mainVessel->partsManager->rb2d.get() : nullptr;
+    const engine::Camera* camera = Ref::main ? Ref::main->Camera.get() : nullptr;
+    const double turn = (body ? body->GetRotation() : 0) - (camera ? camera->node()->worldRotation() : 0);
+    const Double3 d = Turn(*translation_, turn);
+    input->rcsInput = {static_cast<float>(d.x), static_cast<float>(d.y)};
+  }
+  if (!heading_) return;
   // Turning clockwise (input +1) raises the heading; ask for a rate that closes the error in about
   // a second and a half, capped, and hold still (input 0 damps the spin) once it is close.
   const double error = WrapDegrees(*heading_ - readout.angle);
@@ -200,6 +309,46 @@ bool VesselLink::UsePart(const std::string& name) {
   if (!lowest) return false;
   lowest->UsePart();
   return true;
+}
+
+bool VesselLink::TargetBody(const std::string& name) {
+  Controller* c = Controller::Main();
+  Planet* body = c && AssetLoader::main ? AssetLoader::main->planets.Find(name) : nullptr;
+  if (!body) return false;
+  targetVessel_.reset();
+  targetBody_ = body;
+  if (c->map.setTarget) c->map.setTarget(body, nullptr);
+  return true;
+}
+
+bool VesselLink::TargetVessel(int number) {
+  Vessel* v = VesselNumbered(number);
+  if (!v || v == Ref::mainVessel.get()) return false;
+  targetVessel_ = engine::Handle<Vessel>(v);
+  targetBody_ = nullptr;
+  if (Controller* c = Controller::Main(); c->map.setTarget) c->map.setTarget(nullptr, v);
+  return true;
+}
+
+void VesselLink::ClearTarget() {
+  targetVessel_.reset();
+  targetBody_ = nullptr;
+  if (Controller* c = Controller::Main(); c && c->map.setTarget) c->map.setTarget(nullptr, nullptr);
+}
+
+bool VesselLink::SwitchVessel(int number) {
+  Controller* c = Controller::Main();
+  Vessel* v = VesselNumbered(number);
+  if (!c || !v || v == Ref::mainVessel.get()) return false;
+  if (v == targetVessel_.get()) targetVessel_.reset();
+  c->SwitchVessel(v);
+  lastVelocity_.reset();
+  return Ref::mainVessel.get() == v;
+}
+
+void VesselLink::Translate(double x, double y) {
+  if (x == 0 && y == 0) translation_.reset();
+  else translation_ = Double3(x, y, 0);
 }
 
 bool VesselLink::Warp(int phase) {
