@@ -18,10 +18,17 @@ namespace {
 // Nanoseconds since the epoch of a file's birth, or of its last change where the file system
 // records no birth time.
 long long CreationTime(const std::string& file) {
+#ifdef STATX_BTIME
   struct statx stx {};
   if (::statx(AT_FDCWD, file.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BTIME | STATX_MTIME, &stx) != 0) return 0;
   const struct statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
   return t.tv_sec * 1000000000LL + t.tv_nsec;
+#else
+  // C libraries without statx (emscripten's, older Android ones) give the last change only.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return 0;
+  return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+#endif
 }
 
 std::string LastElement(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <version>
@@ -17,6 +18,18 @@ namespace apsis::engine {
 namespace {
 
 namespace fallback = number_text_fallback;
+
+// The bits, so that -0 and 0 differ.
+std::uint32_t Bits(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+std::uint64_t Bits(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
 
 struct FloatCase {
   float value;
@@ -75,7 +88,7 @@ TEST(NumberText, WritesTheShortestTextThatReadsBack) {
     EXPECT_EQ(fallback::NumberText(c.value), c.text);
     float back = 42;
     ASSERT_TRUE(ReadNumber(NumberText(c.value), back));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(c.value));
+    EXPECT_EQ(Bits(back), Bits(c.value));
   }
   for (const auto& c : kDoubles) {
     SCOPED_TRACE(c.text);
@@ -88,9 +101,9 @@ TEST(NumberText, WritesTheShortestTextThatReadsBack) {
     if (std::isnan(c.value)) continue;
     double back = 42;
     ASSERT_TRUE(ReadNumber(NumberText(c.value), back));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value));
+    EXPECT_EQ(Bits(back), Bits(c.value));
     ASSERT_TRUE(ReadNumber(PlainNumberText(c.value), back));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(c.value));
+    EXPECT_EQ(Bits(back), Bits(c.value));
   }
   EXPECT_EQ(PlainNumberText(4.9e-324), "0." + std::string(323, '0') + "5");
 }
