@@ -34,17 +34,18 @@ def text(node_id, value, size, colour=WHITE, key=None, alignment=4):
     return {"name": "Label", "id": node_id, "components": comps}
 
 
-def button(name, op, portrait, landscape, colour, label_id, label="", key=None, font=34):
+def button(name, op, portrait, landscape, colour, label_id, label="", key=None, font=34, opener=None):
+    """op: the MainMenu operation the tap runs; opener: instead, the Open*PanelBtn that opens a panel."""
     size = portrait[1]
-    return {
+    calls = [{"target": {"$ref": "root"}, "component": "MainMenu", "operation": op}] if op else []
+    node = {
         "name": name, "id": name,
         "components": placed(portrait, landscape) + [
             {"type": "UIImage", "fields": {"texture": "UI/MenuButton", "drawMode": 1, "color": colour,
                                            "border": {"x": 22, "y": 22, "z": 22, "w": 22}}},
             # The hit box follows the element: the same size in both placements.
             {"type": "UIButton", "fields": {"size": {"x": size[0], "y": size[1]}}},
-            {"type": "UIClick", "fields": {"onClick": [
-                {"target": {"$ref": "root"}, "component": "MainMenu", "operation": op}]}},
+            {"type": "UIClick", "fields": {"onClick": calls}},
         ],
         # The input controller lights the first child named "Glow" for a moment on each tap.
         "children": [{"name": "Glow", "active": False, "components": [
@@ -54,6 +55,9 @@ def button(name, op, portrait, landscape, colour, label_id, label="", key=None, 
                                                         "border": {"x": 22, "y": 22, "z": 22, "w": 22}}}]},
                      text(label_id, label, font, key=key)],
     }
+    if opener:
+        node["components"].append({"type": opener})
+    return node
 
 
 def layout():
@@ -82,6 +86,13 @@ def layout():
     for name, op, label_id, key, py, ly, colour in mains:
         buttons.append(button(name, op, ((0, py), main_size), ((-333, ly), main_size), colour, label_id,
                               key=key, font=38))
+    # The reward panels: check-in and tasks, beside the emblem.
+    panel_size = (150, 74)
+    for name, opener, label_id, key, px, lx in (("CheckInButton", "OpenCheckInPanelBtn", "checkInText", "Rewards.CheckIn",
+                                                 -262, -560),
+                                                ("TaskButton", "OpenTaskPanelBtn", "taskText", "Rewards.Tasks", 262, -106)):
+        buttons.append(button(name, None, ((px, -190), panel_size, (0.5, 1)), ((lx, 268), panel_size), secondary,
+                              label_id, key=key, font=28, opener=opener))
     for i, (name, op, label_id) in enumerate(toggles):
         row, col = divmod(i, 2)
         p = ((-172 + 344 * col, -228 - 84 * row), toggle_size_p)
@@ -127,7 +138,7 @@ def layout():
                                      "unbreakablePartsText", "noGravityText", "languageText")}
     refs["resumeButtonText"] = {"$ref": "resumeText"}
     refs["openTutorial"] = {"$ref": "openTutorial"}
-    order = ["NewRocketButton", "ResumeButton", "QuitButton"] + [t[0] for t in toggles]
+    order = ["NewRocketButton", "ResumeButton", "QuitButton"] + [t[0] for t in toggles] + ["CheckInButton", "TaskButton"]
     canvas = lambda order_: [{"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334,
                                                            "matchWidthOrHeight": 0, "sortingOrder": order_}},
                              {"type": "UIOrientation", "fields": {"portraitSize": {"x": 750, "y": 1334}}}]
@@ -139,12 +150,17 @@ def layout():
             {"type": "ShowMainMenuUI", "fields": {"_mainMenuUI": {"$ref": "interface"}}},
             {"type": "MenuKeyboard", "fields": {"buttons": [{"$ref": b} for b in order],
                                                 "focusFrame": {"$ref": "focus"}, "focused": 0}},
+            # Opens the check-in panel over the menu when a check-in is due.
+            {"type": "MainMenuPanel"},
         ],
         "children": [
-            # Opens the build tutorial when the flight scene asks for it on returning here.
-            {"name": "OpenTutorial", "components": [
+            # Opens the build tutorial panel: on the first new rocket, and when the flight scene asks
+            # for it on returning here.
+            {"name": "OpenTutorial", "id": "tutorialOpener", "components": [
+                {"type": "OpenBuildTutorialPanelBtn"},
                 {"type": "CustomEvent", "id": "openTutorial", "fields": {"function": "OpenBuildTutorial", "customEvent": [
-                    {"target": {"$ref": "root"}, "component": "MainMenu", "operation": "OpenBuildTutorial"}]}}]},
+                    {"target": {"$ref": "tutorialOpener"}, "component": "OpenBuildTutorialPanelBtn",
+                     "operation": "Open"}]}}]},
             {"name": "BackCanvas", "components": canvas(0), "children": [
                 {"name": "Sky", "components": stretch + [{"type": "UIImage", "fields": {"texture": "UI/MenuSky"}}]},
                 {"name": "Stars", "components": stretch + [

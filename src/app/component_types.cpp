@@ -14,6 +14,8 @@
 #include "world/saving_menu.hpp"
 #include "map/map.hpp"
 #include "rewards/panels/blueprint_panel.hpp"
+#include "rewards/panels/build_tutorial_panel.hpp"
+#include "rewards/panels/open_panel_buttons.hpp"
 #include "rewards/panels/reward_panels.hpp"
 #include "sharing/news_manager.hpp"
 #include "sharing/rocket_post.hpp"
@@ -43,6 +45,8 @@ void RegisterComponentTypes() {
   rewards::GamePropPanel::RegisterType(registry);
   rewards::TaskPanel::RegisterType(registry);
   rewards::RegisterBlueprintPanelTypes(registry);
+  rewards::BuildTutorialPanel::RegisterType(registry);
+  rewards::RegisterOpenPanelButtons(registry);
   sharing::NewsManager::RegisterType(registry);
   sharing::RocketPost::RegisterType(registry);
 }

@@ -133,15 +133,15 @@ void Build::LateUpdate() {
   if (!MenuManager::EnabledMenuBack()) {
     HandleKeys();
   } else if (MenuManager* menu = MenuManager::main.get(); menu && menu->warningOpen()) {
-    // A question on the desktop: Enter answers yes, Esc no.
-    const engine::Input& in = engine::Input::Main();
-    if (in.GetKeyDown(engine::keys::kReturn)) menu->ConfirmWarning();
-    if (in.GetKeyDown(engine::keys::kEscape)) menu->CancelWarning();
+    // A question on the desktop: Enter answers yes, Esc no (unless the press closed a panel).
+    engine::Input& in = engine::Input::Main();
+    if (in.UseKeyDown(engine::keys::kReturn)) menu->ConfirmWarning();
+    if (in.UseKeyDown(engine::keys::kEscape)) menu->CancelWarning();
   }
 }
 
 void Build::HandleKeys() {
-  const engine::Input& in = engine::Input::Main();
+  engine::Input& in = engine::Input::Main();
   const bool ctrl = in.GetKey(engine::keys::kLeftCtrl);
   const bool shift = in.GetKey(engine::keys::kLeftShift);
   if (in.GetKeyDown('r')) Rotate90();
@@ -150,9 +150,9 @@ void Build::HandleKeys() {
   if (ctrl && in.GetKeyDown('z')) Undo();
   if (in.GetKeyDown(engine::keys::kDelete) || in.GetKeyDown(engine::keys::kBackspace))
     for (int f = 0; f < kFingers; ++f) DiscardHeld(f);
-  if (in.GetKeyDown(engine::keys::kEscape)) ExitBuildScene();
-  // The desktop's launch key goes straight to the checks, past the prop panel.
-  if (in.GetKeyDown(engine::keys::kReturn)) TryLaunch();
+  if (in.UseKeyDown(engine::keys::kEscape)) ExitBuildScene();
+  // The launch key does what the launch button does: the prop panel first.
+  if (in.UseKeyDown(engine::keys::kReturn)) Launch();
   for (int k = 1; k <= 9; ++k)
     if (!ctrl && in.GetKeyDown('0' + k) && pickGrid) pickGrid->SelectCategory(k - 1);
   // The arrow keys pan (WASD are the flight scene's); a step is a share of the camera's distance
@@ -514,8 +514,14 @@ bool Build::LoadLastBlueprint() {
 
 void Build::Launch() {
   if (!openLaunchPanel) return TryLaunch();
-  if (!buildGrid || buildGrid->parts.empty() || RefuseWhileHolding()) return;
+  if (RefuseEmptyLaunch() || RefuseWhileHolding()) return;
   openLaunchPanel();
+}
+
+bool Build::RefuseEmptyLaunch() const {
+  if (buildGrid && !buildGrid->parts.empty()) return false;
+  MenuManager::ShowMsg("没有可发射的部件");
+  return true;
 }
 
 const Build::LaunchCheck* Build::FirstFailedLaunchCheck(bool hasControl, float twr, bool hasParachute) {
@@ -531,7 +537,7 @@ const Build::LaunchCheck* Build::FirstFailedLaunchCheck(bool hasControl, float t
 }
 
 void Build::TryLaunch() {
-  if (!buildGrid || buildGrid->parts.empty()) return;
+  if (RefuseEmptyLaunch()) return;
   // A part in a finger is not part of the design; launching now would leave it behind unseen.
   if (RefuseWhileHolding()) return;
   const LaunchCheck* failed =

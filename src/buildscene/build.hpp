@@ -168,6 +168,8 @@ class Build : public engine::Behaviour, public InputReceiver {
   // (whose start button runs TryLaunch), or runs TryLaunch at once when no panel is set.
   void Launch();
   void TryLaunch();
+  // An empty design is not launched: the player hears why.
+  bool RefuseEmptyLaunch() const;
   static inline void (*openLaunchPanel)() = nullptr;
   void GoForLaunch();
   void ExitBuildScene();

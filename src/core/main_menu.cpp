@@ -4,6 +4,7 @@
 
 #include "core/custom_event.hpp"
 #include "core/localization_manager.hpp"
+#include "core/menu_keyboard.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
@@ -69,19 +70,22 @@ void MainMenu::Start() {
   if (!CanResumeGame() && resumeButtonText) resumeButtonText->color = {1, 1, 1, kDimmedAlpha};
   UpdateSettingText(false);
   if (Ref::openTutorial) {
-    if (openTutorial) openTutorial->InvokeEvenets();
+    OpenBuildTutorial();
     Ref::openTutorial = false;
   }
   AssetLoader::ExportPlanets();
 }
 
 void MainMenu::Update() {
-  const engine::Input& input = engine::Input::Main();
+  engine::Input& input = engine::Input::Main();
   if (!input.GetKeyDown(engine::keys::kEscape)) return;
-  if (MenuManager::main && MenuManager::main->warningOpen())
-    MenuManager::main->CancelWarning();
-  else
-    AskToQuit();
+  if (MenuManager::main && MenuManager::main->warningOpen()) {
+    if (input.UseKeyDown(engine::keys::kEscape)) MenuManager::main->CancelWarning();
+    return;
+  }
+  // A panel over the menu takes Esc for itself.
+  const auto* keyboard = node()->GetComponent<MenuKeyboard>();
+  if ((!keyboard || keyboard->Reachable()) && input.UseKeyDown(engine::keys::kEscape)) AskToQuit();
 }
 
 void MainMenu::ResumeGame() {
@@ -100,7 +104,13 @@ void MainMenu::BuildNewRocket() {
   OpenBuildTutorial();
 }
 
-void MainMenu::OpenBuildTutorial() { Ref::LoadScene(Ref::SceneType::Build); }
+// The layout's event opens the tutorial panel; a menu without one goes straight to building.
+void MainMenu::OpenBuildTutorial() {
+  if (openTutorial && !openTutorial->customEvent.empty())
+    openTutorial->InvokeEvenets();
+  else
+    Ref::LoadScene(Ref::SceneType::Build);
+}
 
 void MainMenu::QuitApplication() { engine::Engine::Current().Quit(); }
 

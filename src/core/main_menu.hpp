@@ -36,8 +36,7 @@ class MainMenu : public engine::Behaviour {
 
   void ResumeGame();
   void BuildNewRocket();
-  // The build tutorial panel; until the reward panels exist its start button's effect follows at
-  // once: the build scene.
+  // The build tutorial panel, through openTutorial; its start button opens the build scene.
   void OpenBuildTutorial();
   void QuitApplication();
   // Esc: a confirm/cancel window before quitting.

@@ -8,6 +8,8 @@
 #include "engine/input/input.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
 
 namespace apsis {
@@ -54,15 +56,28 @@ void MenuKeyboard::Focus(int index) {
 
 void MenuKeyboard::Start() { Focus(focused); }
 
+bool MenuKeyboard::Reachable() const {
+  // The focused button, or while the buttons are hidden the middle of the screen, is not under
+  // another screen's button.
+  engine::Node* button = FocusedButton();
+  const auto* rect = button && button->activeInHierarchy() ? button->GetComponent<engine::UIRect>() : nullptr;
+  const engine::Vec2 at = rect ? rect->PixelPosition()
+                               : engine::Vec2{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f};
+  const engine::UIButton* hit = UIButtonAt(at);
+  if (rect) return hit && hit->node() == button;
+  return !hit || hit->node()->IsDescendantOf(node());
+}
+
 void MenuKeyboard::Update() {
-  const engine::Input& input = engine::Input::Main();
+  engine::Input& input = engine::Input::Main();
   namespace keys = engine::keys;
   const bool press = input.GetKeyDown(keys::kReturn) || input.GetKeyDown(keys::kSpace);
   if (MenuManager::main && MenuManager::main->warningOpen()) {
-    if (press) MenuManager::main->ConfirmWarning();
+    if (press && (input.UseKeyDown(keys::kReturn) || input.UseKeyDown(keys::kSpace))) MenuManager::main->ConfirmWarning();
     return;
   }
-  if (press) {
+  if (!Reachable()) return;
+  if (press && (input.UseKeyDown(keys::kReturn) || input.UseKeyDown(keys::kSpace))) {
     if (engine::Node* button = FocusedButton(); button && button->activeInHierarchy())
       if (auto* click = button->GetComponent<UIClick>()) click->onClick.Invoke();
     return;

@@ -1,6 +1,6 @@
 #include "rewards/check_in.hpp"
 
-#include <spdlog/spdlog.h>
+#include "engine/log.hpp"
 
 #include <cstdio>
 #include <ctime>
@@ -56,14 +56,14 @@ CheckIn CheckIn::Load() {
   auto& store = engine::Store::Main();
   CheckIn c;
   const int64_t day = store.GetInt(kDayKey, 0);
-  if (day < 0 || day > 100000) spdlog::info("{}: stored count {} is out of range, read as 0", kDayKey, day);
+  if (day < 0 || day > 100000) engine::LogInfo("{}: stored count {} is out of range, read as 0", kDayKey, day);
   c.currentDay = (day < 0 || day > 100000) ? 0 : int(day);
   if (store.Has(kTimeKey)) {
     const std::string text = store.GetString(kTimeKey);
     if (const auto t = ParseTime(text))
       c.lastCheckInTime = *t;
     else
-      spdlog::info("{}: \"{}\" is not an ISO 8601 UTC time, read as never", kTimeKey, text);
+      engine::LogInfo("{}: \"{}\" is not an ISO 8601 UTC time, read as never", kTimeKey, text);
   }
   return c;
 }

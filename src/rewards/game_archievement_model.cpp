@@ -1,4 +1,4 @@
-#include <spdlog/spdlog.h>
+#include "engine/log.hpp"
 
 #include "engine/store.hpp"
 #include "rewards/celvane_proj.hpp"
@@ -11,7 +11,7 @@ void GameArchievementModel::Bind(Observable<int32_t>& value, const char* key) {
   int64_t stored = store.GetInt(key, kNotAchieved);
   // A state the game never writes (a damaged or edited store) grants nothing.
   if (stored < kNotAchieved || stored > kClaimed) {
-    spdlog::info("{}: stored task state {} is not 0, 1 or 2, read as 0", key, stored);
+    engine::LogInfo("{}: stored task state {} is not 0, 1 or 2, read as 0", key, stored);
     stored = kNotAchieved;
   }
   value = Observable<int32_t>(int32_t(stored));

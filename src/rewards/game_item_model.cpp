@@ -1,4 +1,4 @@
-#include <spdlog/spdlog.h>
+#include "engine/log.hpp"
 
 #include <algorithm>
 
@@ -75,22 +75,22 @@ std::map<std::string, int32_t> GameItemModel::ParseProps(std::string_view text) 
   std::string error;
   const auto j = engine::ParseJson(text, &error);
   if (!j || !j->is_object()) {
-    spdlog::info("GameProps: not a JSON object ({}), counts start empty", error.empty() ? "wrong kind" : error);
+    engine::LogInfo("GameProps: not a JSON object ({}), counts start empty", error.empty() ? "wrong kind" : error);
     return props;
   }
   for (const auto& [name, value] : j->items()) {
     if (name.empty()) continue;
     if (!value.is_number_integer() && !value.is_number_unsigned()) {
-      spdlog::info("GameProps: {} is not a whole number, skipped", name);
+      engine::LogInfo("GameProps: {} is not a whole number, skipped", name);
       continue;
     }
     if (value.is_number_integer() && value.get<int64_t>() <= 0) {
-      spdlog::info("GameProps: {} has the count {}, skipped", name, value.get<int64_t>());
+      engine::LogInfo("GameProps: {} has the count {}, skipped", name, value.get<int64_t>());
       continue;
     }
     const uint64_t count = value.get<uint64_t>();
     if (count > uint64_t(kMaxPropCount))
-      spdlog::info("GameProps: {} has the count {}, kept as {}", name, count, kMaxPropCount);
+      engine::LogInfo("GameProps: {} has the count {}, kept as {}", name, count, kMaxPropCount);
     props[name] = int32_t(std::min<uint64_t>(count, kMaxPropCount));
   }
   return props;
@@ -101,7 +101,7 @@ std::vector<BlueprintTemplate> GameItemModel::ParseTemplates(std::string_view te
   std::string error;
   const auto j = engine::ParseJson(text, &error);
   if (!j || !j->is_array()) {
-    spdlog::error("{}: not a JSON array of templates ({})", source, error.empty() ? "wrong kind" : error);
+    engine::LogError("{}: not a JSON array of templates ({})", source, error.empty() ? "wrong kind" : error);
     return templates;
   }
   for (size_t i = 0; i < j->size(); ++i) {
@@ -112,7 +112,7 @@ std::vector<BlueprintTemplate> GameItemModel::ParseTemplates(std::string_view te
     engine::ReadJson(item, "isReward", t.isReward);
     engine::ReadJson(item, "iconName", t.iconName);
     if (t.name.empty() || !engine::files::IsSafeAssetName(t.fileName)) {
-      spdlog::error("{}: template {} has no name or an unusable file name, skipped", source, i);
+      engine::LogError("{}: template {} has no name or an unusable file name, skipped", source, i);
       continue;
     }
     templates.push_back(std::move(t));
@@ -128,7 +128,7 @@ void GameItemModel::LoadData() {
   if (const auto text = engine::files::ReadText(path, &error))
     _blueprintTemplates = ParseTemplates(*text, path.string());
   else
-    spdlog::error("{}: {}", path.string(), error);
+    engine::LogError("{}: {}", path.string(), error);
 }
 
 }  // namespace apsis::rewards

@@ -1,6 +1,6 @@
 #include "rewards/game_item_system.hpp"
 
-#include <spdlog/spdlog.h>
+#include "engine/log.hpp"
 
 #include "engine/files.hpp"
 #include "rewards/game_models.hpp"
@@ -33,14 +33,14 @@ std::optional<Blueprint> GameItemSystem::LoadBlueprint(const std::string& bluepr
     std::string error;
     const auto text = engine::files::ReadText(path, &error);
     if (!text) {
-      spdlog::error("template {}: {}", blueprintName, error);
+      engine::LogError("template {}: {}", blueprintName, error);
       return std::nullopt;
     }
     auto blueprint = Blueprint::Parse(*text, &error);
-    if (!blueprint) spdlog::error("template {}: {}: {}", blueprintName, path.string(), error);
+    if (!blueprint) engine::LogError("template {}: {}: {}", blueprintName, path.string(), error);
     return blueprint;
   }
-  spdlog::error("no template named {}", blueprintName);
+  engine::LogError("no template named {}", blueprintName);
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A player's first session under a real X server, driven by xdotool: the first window on a
-# 1280x800 screen, switching to English with the keyboard, a mouse click on "new rocket" that
-# reaches the build scene, F11, and the window's place kept for the next start.
+# 1280x800 screen, the day's check-in panel closed with Esc, switching to English with the
+# keyboard, a mouse click on "new rocket" that opens the tutorial, Enter through its pages to the
+# build scene, F11, and the window's place kept for the next start.
 # Run inside xvfb-run; prints "key value..." lines for the test to check.
 # Usage: desktop_session.sh PROGRAM USER_DIR
 set -u
@@ -31,6 +32,9 @@ start
 echo "first $X $Y $WIDTH $HEIGHT"
 sleep 1.5  # the menu shows half a second after it starts
 xdotool windowfocus --sync "$wid"
+grep -q "Panel CheckInPanel opened" "$log" && echo "check-in offered"
+xdotool key Escape  # closes the check-in panel; the menu's keys are the player's again
+sleep 0.3
 # From "new rocket" down past "quit" and the left column of toggles to the language toggle.
 for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
 xdotool key Return
@@ -40,6 +44,9 @@ grep -q "Language: en" "$log" && echo "language en"
 bx=$((WIDTH / 2))
 by=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 1334 < s) s = h / 1334; printf "%d", h / 2 - 5 * s }')
 xdotool mousemove --window "$wid" "$bx" "$by" click 1
+sleep 0.5
+grep -q "Panel BuildTutorialPanel opened" "$log" && echo "tutorial opened"
+for _ in 1 2 3 4 5; do xdotool key Return; sleep 0.2; done  # four pages on, then start
 sleep 0.5
 grep -q "Loading scene Build" "$log" && echo "build reached"
 xdotool key F11

@@ -20,7 +20,9 @@ TEST(DesktopSession, FirstStartFitsTheScreenSwitchesToEnglishReachesBuildAndReme
   const std::string out = testing::RunXSession("1280x800x24", {script, testing::ProgramPath(), user.path().string()});
   // 9:16 at 90 % of the screen's height, centred: the whole window on the 1280 x 800 screen.
   EXPECT_NE(out.find("first 437 40 405 720\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("check-in offered\n"), std::string::npos) << out;
   EXPECT_NE(out.find("language en\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("tutorial opened\n"), std::string::npos) << out;
   EXPECT_NE(out.find("build reached\n"), std::string::npos) << out;
   EXPECT_NE(out.find("fullscreen toggled\n"), std::string::npos) << out;
   EXPECT_NE(out.find("second 100 0 450 800\n"), std::string::npos) << out;

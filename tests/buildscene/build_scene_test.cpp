@@ -111,7 +111,8 @@ TEST_F(BuildSceneTest, ACancelledTouchPutsTheHeldPartBackWithoutAnUndoStep) {
 TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesTheLaunchRecord) {
   Ref::DeleteFile(Saving::SaveKey::ToLaunch);
   Tap(ButtonPixel("Launch Button"));
-  EXPECT_FALSE(MenuManager::main->warningOpen());  // nothing to launch
+  EXPECT_FALSE(MenuManager::main->warningOpen());  // nothing to launch, and the player hears so
+  EXPECT_EQ(MenuManager::main->messageText(), "没有可发射的部件");
 
   Drag(CellPixel(0, 0), GridPixel({20, 10}));
   Down(1, GridPixel({20, 11}));
@@ -222,13 +223,29 @@ TEST_F(BuildSceneTest, EnterLaunchesThroughTheWarningAndEscAnswersNo) {
     engine::Input::Main().QueueKey(key, false);
     Frames(1);
   };
+  // Enter opens the prop panel as the button does; Esc there goes back to building, no more.
   press(engine::keys::kReturn);
+  auto* props = rewards::HGameUI::GetPanel<rewards::GamePropPanel>();
+  ASSERT_NE(props, nullptr);
+  ASSERT_TRUE(props->node()->activeSelf());
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  press(engine::keys::kEscape);
+  Frames(12);
+  EXPECT_FALSE(props->node()->activeSelf());
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  EXPECT_EQ(eng.sceneName(), "Build");
+  // Enter, Enter: the panel's start runs the checks; the same press does not also confirm.
+  press(engine::keys::kReturn);
+  press(engine::keys::kReturn);
+  EXPECT_FALSE(props->node()->activeSelf());
   ASSERT_TRUE(MenuManager::main->warningOpen());
   press(engine::keys::kEscape);
   Frames(12);
   EXPECT_FALSE(MenuManager::main->warningOpen());
   EXPECT_EQ(eng.sceneName(), "Build");  // Esc answered the question; it did not also leave
   press(engine::keys::kReturn);
+  press(engine::keys::kReturn);
+  ASSERT_TRUE(MenuManager::main->warningOpen());
   press(engine::keys::kReturn);
   Frames(12);
   EXPECT_TRUE(Ref::FileExists(Saving::SaveKey::ToLaunch));

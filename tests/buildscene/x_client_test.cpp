@@ -88,6 +88,8 @@ TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
   script << "xdotool key --window $wid F12; sleep 0.5\n"  // portrait
          << "xdotool windowsize $wid 960 540; sleep 1; xdotool key --window $wid F12; sleep 0.5\n"  // landscape
          << "xdotool windowsize $wid 540 960; sleep 1\n"
+         // Enter opens the prop panel (pictured), Enter again starts with no prop: the warning.
+         << "xdotool key --window $wid Return; sleep 0.8; xdotool key --window $wid F12; sleep 0.5\n"
          << "xdotool key --window $wid Return; sleep 0.8\n"
          << "xdotool mousemove --window $wid " << At({confirm.x + confirm.w / 2, confirm.y + confirm.h / 2})
          << " click 1; sleep 1.5\n"
@@ -111,6 +113,7 @@ TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
   EXPECT_LT(launched->parts[1].position.y, launched->parts[2].position.y);
   EXPECT_TRUE(fs::exists(dir / "user" / "Screenshots" / "apsis-1.png"));
   EXPECT_TRUE(fs::exists(dir / "user" / "Screenshots" / "apsis-2.png"));
+  EXPECT_TRUE(fs::exists(dir / "user" / "Screenshots" / "apsis-3.png"));
 }
 
 }  // namespace

@@ -24,6 +24,9 @@
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "rewards/check_in.hpp"
+#include "rewards/panels/build_tutorial_panel.hpp"
+#include "rewards/panels/reward_panels.hpp"
 #include "support/temp_folder.hpp"
 
 namespace apsis {
@@ -45,6 +48,9 @@ class MainMenuTest : public testing::UserDirTest {
     app::RegisterComponentTypes();
     LocalizationManager::ResetInstance();
     engine::Store::Main().SetString("lang", "zh");
+    // Checked in today: the menu opens bare (the check-in panel has its own tests below).
+    engine::Store::Main().SetString(rewards::CheckIn::kTimeKey,
+                                    rewards::CheckIn::FormatTime(std::chrono::system_clock::now()));
     Ref::openTutorial = false;
     engine::Screen::SetSize(750, 1334);
     eng.AddSystem<engine::InputSystem>();
@@ -119,6 +125,15 @@ TEST_F(MainMenuTest, FirstNewRocketGoesThroughTheTutorialThenStraightToBuild) {
   ASSERT_FALSE(engine::Store::Main().Has(MainMenu::kFirstPlayGame));
   Tap("NewRocketButton");
   eng.Frame(kFrame);
+  auto* tutorial = rewards::HGameUI::GetPanel<rewards::BuildTutorialPanel>();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(eng.sceneName(), "MainMenu");
+  Tap("NewRocketButton");  // under the tutorial: the tap does not reach it
+  EXPECT_EQ(eng.sceneName(), "MainMenu");
+  EXPECT_FALSE(eng.sceneLoadPending());
+  while (tutorial->pageIndex < tutorial->pageCount() - 1) Tap("NextBtn");
+  Tap("StartBtn");
+  eng.Frame(kFrame);
   EXPECT_EQ(eng.sceneName(), "Build");
   EXPECT_EQ(engine::Store::Main().GetInt(MainMenu::kFirstPlayGame), 1);
   EXPECT_EQ(Ref::lastScene, Ref::SceneType::MainMenu);
@@ -135,7 +150,51 @@ TEST_F(MainMenuTest, ReturningWithATutorialRequestOpensItOnce) {
   eng.Frame(kFrame);
   eng.Frame(kFrame);
   EXPECT_FALSE(Ref::openTutorial);
-  EXPECT_EQ(eng.sceneName(), "Build");
+  auto* tutorial = rewards::HGameUI::GetPanel<rewards::BuildTutorialPanel>();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(tutorial->pageIndex, 0);
+  Key(engine::keys::kEscape);  // closes the tutorial, asks nothing
+  eng.Frame(kFrame);
+  EXPECT_EQ(rewards::HGameUI::GetPanel<rewards::BuildTutorialPanel>(), nullptr);
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  Open();
+  EXPECT_EQ(rewards::HGameUI::GetPanel<rewards::BuildTutorialPanel>(), nullptr);
+}
+
+// A fresh player has a check-in due: the panel opens over the menu and has the keys while it is open.
+TEST_F(MainMenuTest, ADueCheckInOpensItsPanelOverTheMenuWhichTheMenuButtonsOpenToo) {
+  engine::Store::Main().Delete(rewards::CheckIn::kTimeKey);
+  Open();
+  auto* checkIn = rewards::HGameUI::GetPanel<rewards::CheckInPanel>();
+  ASSERT_NE(checkIn, nullptr);
+  Key(engine::keys::kDown);
+  EXPECT_EQ(Find("MainMenu")->GetComponent<MenuKeyboard>()->FocusedButton()->name(), "NewRocketButton")
+      << "the menu's keys wait under the panel";
+  Key(engine::keys::kEscape);
+  eng.Frame(kFrame);
+  EXPECT_EQ(rewards::HGameUI::GetPanel<rewards::CheckInPanel>(), nullptr);
+  EXPECT_FALSE(MenuManager::main->warningOpen()) << "Esc closed the panel and did not ask to quit";
+  // Still due, but not opened again until the next menu start; the menu's button opens it.
+  Tap("CheckInButton");
+  ASSERT_NE(rewards::HGameUI::GetPanel<rewards::CheckInPanel>(), nullptr);
+  Key(engine::keys::kReturn);  // claims; the notice comes on top and takes the next Enter
+  ASSERT_NE(rewards::HGameUI::GetPanel<rewards::GetRewardPanel>(), nullptr);
+  EXPECT_EQ(engine::Store::Main().GetInt(rewards::CheckIn::kDayKey), 1);
+  Key(engine::keys::kReturn);
+  eng.Frame(kFrame);
+  EXPECT_EQ(rewards::HGameUI::GetPanel<rewards::GetRewardPanel>(), nullptr);
+  EXPECT_NE(rewards::HGameUI::GetPanel<rewards::CheckInPanel>(), nullptr);
+  Key(engine::keys::kEscape);
+  eng.Frame(kFrame);
+  Open();  // checked in today: a fresh menu stays bare
+  EXPECT_EQ(rewards::HGameUI::GetPanel<rewards::CheckInPanel>(), nullptr);
+  Tap("TaskButton");
+  EXPECT_NE(rewards::HGameUI::GetPanel<rewards::TaskPanel>(), nullptr);
+  EXPECT_TRUE(MenuManager::EnabledMenuBack());
+  Key(engine::keys::kEscape);
+  eng.Frame(kFrame);
+  EXPECT_EQ(rewards::HGameUI::GetPanel<rewards::TaskPanel>(), nullptr);
+  EXPECT_FALSE(MenuManager::EnabledMenuBack());
 }
 
 TEST_F(MainMenuTest, EachToggleFlipsItsSettingAndLabelAtOnce) {
@@ -212,7 +271,11 @@ TEST_F(MainMenuTest, ArrowKeysMoveTheFocusAndEnterPressesTheFocusedButton) {
   Key(engine::keys::kDown);
   Key(engine::keys::kRight);
   EXPECT_EQ(keyboard->FocusedButton()->name(), "SoundToggle");
-  Key(engine::keys::kRight);  // nothing further right: the focus stays
+  for (int i = 0; i < 4; ++i) Key(engine::keys::kDown);
+  EXPECT_EQ(keyboard->FocusedButton()->name(), "ExportButton");
+  Key(engine::keys::kDown);  // nothing further down: the focus stays
+  EXPECT_EQ(keyboard->FocusedButton()->name(), "ExportButton");
+  for (int i = 0; i < 4; ++i) Key(engine::keys::kUp);
   EXPECT_EQ(keyboard->FocusedButton()->name(), "SoundToggle");
   EXPECT_EQ(Find("FocusFrame")->parent()->name(), "SoundToggle");
   Key(engine::keys::kSpace);
@@ -239,7 +302,7 @@ TEST_F(MainMenuTest, LayoutFitsPortraitAndLandscapeWindowsOfAnySize) {
   const std::vector<std::string> buttons = {
       "ResumeButton", "NewRocketButton", "QuitButton", "MusicToggle", "SoundToggle", "FpsToggle",
       "RotationToggle", "InfiniteFuelToggle", "NoDragToggle", "UnbreakableToggle", "NoGravityToggle",
-      "LanguageToggle", "ExportButton"};
+      "LanguageToggle", "ExportButton", "CheckInButton", "TaskButton"};
   const std::pair<int, int> sizes[] = {{540, 960},  {720, 1280}, {1080, 2400}, {600, 1300}, {800, 800},
                                        {1280, 720}, {1280, 800}, {1920, 1080}, {2560, 1080}, {1024, 768}};
   for (const char* lang : {"zh", "en"}) {

@@ -65,6 +65,7 @@ void Input::BeginFrame() {
     }
   }
   pressed_.clear();
+  used_.clear();
   released_.clear();
   text_.clear();
   scroll_ = {};
@@ -270,6 +271,12 @@ void Input::Poll() {
 bool Input::GetKey(KeyCode key) const { return Contains(held_, key); }
 bool Input::GetKeyDown(KeyCode key) const { return Contains(pressed_, key); }
 bool Input::GetKeyUp(KeyCode key) const { return Contains(released_, key); }
+
+bool Input::UseKeyDown(KeyCode key) {
+  if (!GetKeyDown(key) || Contains(used_, key)) return false;
+  used_.push_back(key);
+  return true;
+}
 
 float Input::GetAxisRaw(std::string_view axis) const {
   float v = 0;

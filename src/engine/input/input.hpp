@@ -65,6 +65,9 @@ class Input {
   bool GetKey(KeyCode key) const;
   bool GetKeyDown(KeyCode key) const;
   bool GetKeyUp(KeyCode key) const;
+  // A key press acts once: true for the first caller in the frame the key went down, so a panel
+  // that closes on Enter does not leave the same Enter to the screen under it.
+  bool UseKeyDown(KeyCode key);
   // -1, 0 or 1 from the arrow keys and WASD: "Horizontal" or "Vertical".
   float GetAxisRaw(std::string_view axis) const;
 
@@ -110,7 +113,7 @@ class Input {
   std::vector<Touch> touches_;
   bool textInput_ = false;
   Slot slots_[kMaxTouches];
-  std::vector<KeyCode> held_, pressed_, released_;
+  std::vector<KeyCode> held_, pressed_, released_, used_;
   std::string text_;
   Vec2 scroll_;
   Vec2 mouse_;

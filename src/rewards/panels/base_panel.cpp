@@ -1,8 +1,12 @@
 #include "rewards/panels/base_panel.hpp"
 
-#include <spdlog/spdlog.h>
+#include "engine/log.hpp"
 
+#include "core/ui_click.hpp"
 #include "engine/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/ui/ui_button.hpp"
 #include "engine/node.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_layout.hpp"
@@ -32,7 +36,7 @@ void BasePanel::ClosePanel(const PanelAction& action) {
 
 engine::Node* BasePanel::Element(std::string_view path) const {
   engine::Node* n = node()->Find(path);
-  if (!n) spdlog::info("{}: the layout has no {}", node()->name(), path);
+  if (!n) engine::LogInfo("{}: the layout has no {}", node()->name(), path);
   return n;
 }
 
@@ -47,6 +51,14 @@ void BasePanel::SetButtonEnabled(std::string_view path, bool enabled) const {
   if (auto* image = n->GetComponent<engine::UIImage>()) image->color.a = enabled ? 1.0f : kDimmedAlpha;
   for (auto* text : n->GetComponentsInChildren<engine::UIText>()) text->color.a = enabled ? 1.0f : kDimmedAlpha;
 }
+
+bool BasePanel::OnTop() const {
+  if (!node()->activeInHierarchy()) return false;
+  const engine::UIButton* hit = UIButtonAt({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
+  return hit && hit->node()->IsDescendantOf(node());
+}
+
+bool BasePanel::UseKey(int key) const { return OnTop() && engine::Input::Main().UseKeyDown(key); }
 
 BasePanel* HGameUI::Find(std::string_view name) {
   auto it = mPanelDict.find(name);
@@ -63,11 +75,12 @@ BasePanel* HGameUI::Open(std::string_view name) {
   engine::Node* root = engine::InstantiateUILayout(std::string(UI_PATH) + std::string(name), nullptr);
   BasePanel* panel = root ? root->GetComponent<BasePanel>() : nullptr;
   if (!panel) {
-    spdlog::error("panel {}: no layout {}{} with that panel on its root", name, UI_PATH, name);
+    engine::LogError("panel {}: no layout {}{} with that panel on its root", name, UI_PATH, name);
     if (root) engine::Engine::Current().Destroy(root);
     return nullptr;
   }
   RegisterPanel(name, panel);
+  engine::LogInfo("Panel {} opened", name);
   panel->InitPanel();
   return panel;
 }

@@ -36,6 +36,11 @@ class BasePanel : public engine::Behaviour {
   engine::UIText* Label(std::string_view path) const;
   // A dimmed button still takes taps; its panel refuses them.
   void SetButtonEnabled(std::string_view path, bool enabled) const;
+  // Nothing covers the panel: a tap in the middle of the screen reaches it (a notice opened over
+  // it takes that tap).
+  bool OnTop() const;
+  // A key press for this panel: it is on top, and nothing used the press before it this frame.
+  bool UseKey(int key) const;
 };
 
 // Opens panels by class: the first show instantiates "HalvikTools/UI/<class>" and registers it; a

@@ -5,6 +5,8 @@
 #include "buildscene/build.hpp"
 #include "core/localization_manager.hpp"
 #include "core/localization_text.hpp"
+#include "core/menu_manager.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/node.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "rewards/celvane_proj.hpp"
@@ -28,6 +30,16 @@ std::string TranslateRewardText(const std::string& text) {
   return out;
 }
 
+namespace keys = engine::keys;
+
+namespace {
+// The prop, task and blueprint panels cover the scene like a menu: the scene's own taps and keys
+// stay off while one is shown.
+void SetMenuBack(bool on) {
+  if (MenuManager::main) MenuManager::main->enabledMenuBack = on;
+}
+}  // namespace
+
 // --- reward notice ---
 
 void GetRewardPanel::RegisterType(engine::Registry& registry) {
@@ -42,6 +54,10 @@ GetRewardPanel& GetRewardPanel::SetDescription(const std::string& description) {
 GetRewardPanel& GetRewardPanel::SetAgree(PanelAction action) {
   _onAgreeEvent = {std::move(action)};
   return *this;
+}
+
+void GetRewardPanel::Update() {
+  if (UseKey(keys::kReturn) || UseKey(keys::kEscape)) Agree();
 }
 
 void GetRewardPanel::Agree() {
@@ -63,6 +79,11 @@ void CheckInPanel::RegisterType(engine::Registry& registry) {
 void CheckInPanel::InitPanel() {
   checkIn_ = CheckIn::Load();
   UpdateView();
+}
+
+void CheckInPanel::Update() {
+  if (UseKey(keys::kEscape)) return Close();
+  if (UseKey(keys::kReturn)) ClaimPlain();
 }
 
 bool CheckInPanel::Claimable() const { return checkIn_.CanClaim(std::chrono::system_clock::now()); }
@@ -118,6 +139,7 @@ void GamePropPanel::RegisterType(engine::Registry& registry) {
 }
 
 void GamePropPanel::InitPanel() {
+  SetMenuBack(true);
   listener_ = EventChannel::Register<ChangedGameItemModelEvent>([this](const auto&) { UpdateView(); });
   UpdateView();
 }
@@ -125,6 +147,7 @@ void GamePropPanel::InitPanel() {
 void GamePropPanel::OnDestroy() { EventChannel::Unregister(listener_); }
 
 void GamePropPanel::ShowPanel(const PanelAction& action) {
+  SetMenuBack(true);
   BasePanel::ShowPanel(action);
   UpdateView();
   ChannelBridge::changeState(8);
@@ -133,6 +156,21 @@ void GamePropPanel::ShowPanel(const PanelAction& action) {
 void GamePropPanel::UseFuel() { CelvaneProj::Interface().SendCommand(UnlockInfiniteFuelCommand{}); UpdateView(); }
 void GamePropPanel::UseNoDrag() { CelvaneProj::Interface().SendCommand(UnlockNoDragCommand{}); UpdateView(); }
 void GamePropPanel::UseNoGravity() { CelvaneProj::Interface().SendCommand(UnlockNoGravityCommand{}); UpdateView(); }
+
+void GamePropPanel::HidePanel(const PanelAction& action) {
+  SetMenuBack(false);
+  BasePanel::HidePanel(action);
+}
+
+void GamePropPanel::ClosePanel(const PanelAction& action) {
+  SetMenuBack(false);
+  BasePanel::ClosePanel(action);
+}
+
+void GamePropPanel::Update() {
+  if (UseKey(keys::kEscape)) return Back();
+  if (UseKey(keys::kReturn)) StartGame();
+}
 
 void GamePropPanel::StartGame() {
   HidePanel();
@@ -187,6 +225,7 @@ void TaskPanel::RegisterType(engine::Registry& registry) {
 }
 
 void TaskPanel::InitPanel() {
+  SetMenuBack(true);
   for (const auto& row : kTasks) {
     Observable<int32_t>* value = &(Tasks().*row.value);
     observers_.emplace_back(value, value->Observe([this](const int32_t&) { UpdateView(); }));
@@ -202,8 +241,23 @@ void TaskPanel::OnDestroy() {
 }
 
 void TaskPanel::ShowPanel(const PanelAction& action) {
+  SetMenuBack(true);
   BasePanel::ShowPanel(action);
   ChannelBridge::changeState(7);
+}
+
+void TaskPanel::HidePanel(const PanelAction& action) {
+  SetMenuBack(false);
+  BasePanel::HidePanel(action);
+}
+
+void TaskPanel::ClosePanel(const PanelAction& action) {
+  SetMenuBack(false);
+  BasePanel::ClosePanel(action);
+}
+
+void TaskPanel::Update() {
+  if (UseKey(keys::kEscape)) Close();
 }
 
 void TaskPanel::Claim(int task) {

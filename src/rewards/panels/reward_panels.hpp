@@ -21,6 +21,8 @@ class GetRewardPanel : public BasePanel {
   GetRewardPanel& SetDescription(const std::string& description);
   GetRewardPanel& SetAgree(PanelAction action);
   void Agree();
+  // Desktop: Enter or Esc agrees.
+  void Update() override;
 
  private:
   std::vector<PanelAction> _onAgreeEvent;
@@ -40,6 +42,8 @@ class CheckInPanel : public BasePanel {
 
   // The main menu's start: opens the panel when the last check-in was on another month and day.
   static void OnMainMenuStart();
+  // Desktop: Enter claims, Esc closes.
+  void Update() override;
 
  private:
   void GetReward(int times);
@@ -60,6 +64,10 @@ class GamePropPanel : public BasePanel {
   void UseNoGravity();
   void StartGame();
   void Back() { HidePanel(); }
+  void HidePanel(const PanelAction& action = {}) override;
+  void ClosePanel(const PanelAction& action = {}) override;
+  // Desktop: Enter launches, Esc goes back to building.
+  void Update() override;
 
  private:
   void UpdateView();
@@ -79,6 +87,10 @@ class TaskPanel : public BasePanel {
   void Claim10KM() { Claim(1); }
   void Claim15KM() { Claim(2); }
   void ClaimLowOrbit() { Claim(3); }
+  void HidePanel(const PanelAction& action = {}) override;
+  void ClosePanel(const PanelAction& action = {}) override;
+  // Desktop: Esc closes.
+  void Update() override;
 
  private:
   void Claim(int task);
