@@ -257,19 +257,19 @@ def page_build():
 
     pic.fill(grid)
     # The rocket so far, and a tank carried over to its snapping point.
-    base = (200, 34)
+    base = (330, 34)
     parts = [(("kestrel",), 4, 3, False)] + tank(4, 5)
     top = draw_stack(pic, parts, base, ROCKET_SCALE)
-    draw_stack(pic, [(("capsule",), 4, 3, False)], (410, 176), ROCKET_SCALE)
+    draw_stack(pic, [(("capsule",), 4, 3, False)], (180, 176), ROCKET_SCALE)
     snap_y = base[1] + top * ROCKET_SCALE
     for dx in (-26, 26):
         disc(pic, base[0] + dx, snap_y, 5, GOOD)
-    arrow(pic, [(388, 168), (330, 150), (250, snap_y + 12)], 4, HINT)
-    # A hand-held part's outline: the picker at the right.
-    rounded_box(pic, (470, 20, 548, 280), 10, (0.05, 0.07, 0.12), 0.85)
+    arrow(pic, [(206, 168), (260, 150), (318, snap_y + 12)], 4, HINT)
+    # The picker at the left, as in the build scene.
+    rounded_box(pic, (12, 20, 90, 280), 10, (0.05, 0.07, 0.12), 0.85)
     for i, key in enumerate((("kestrel",), ("capsule",), ("separator", 4))):
         h = 0.5 if key[0] == "separator" else 3
-        draw_stack(pic, [(key, 4, h, False)], (509, 204 - i * 80), 12)
+        draw_stack(pic, [(key, 4, h, False)], (51, 204 - i * 80), 12)
     return pic
 
 
