@@ -286,7 +286,7 @@ TEST_F(MainMenuTest, EscapeAsksBeforeQuitting) {
   Key(engine::keys::kEscape);
   ASSERT_TRUE(MenuManager::main->warningOpen());
   EXPECT_EQ(MenuManager::main->warningText->text, "要退出游戏吗？");
-  Key(engine::keys::kEscape);  // a second Esc cancels
+  Key(engine::keys::kBack);  // a second Esc cancels: Android's back button is one
   Run(0.2);
   EXPECT_FALSE(MenuManager::main->warningOpen());
   EXPECT_FALSE(eng.quitRequested());

@@ -175,6 +175,15 @@ TEST_F(InputTest, MouseIsFingerZeroAndWheelAndKeysCountPerFrame) {
   std::snprintf(text.text.text, sizeof text.text.text, "%s", "\xE7\x81\xAB");
   input.HandleEvent(text);
   EXPECT_EQ(input.inputString(), "\xE7\x81\xAB");
+  // Android's back button is Esc, held and let go like any key.
+  Key(SDL_KEYDOWN, SDLK_AC_BACK);
+  EXPECT_TRUE(input.GetKeyDown(keys::kEscape));
+  EXPECT_TRUE(input.GetKey(keys::kEscape));
+  EXPECT_FALSE(input.GetKeyDown(keys::kBack));
+  input.BeginFrame();
+  Key(SDL_KEYUP, SDLK_AC_BACK);
+  EXPECT_TRUE(input.GetKeyUp(keys::kEscape));
+  EXPECT_FALSE(input.GetKey(keys::kEscape));
   EXPECT_EQ(KeyFromName("space"), keys::kSpace);
   EXPECT_EQ(KeyFromName("Left"), keys::kLeft);
   EXPECT_EQ(KeyFromName("no such key"), keys::kNone);

@@ -19,6 +19,9 @@ unsigned MouseBit(uint8_t sdlButton) {
 bool Contains(const std::vector<KeyCode>& keys, KeyCode key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
+static_assert(keys::kBack == SDLK_AC_BACK);
+// The key the game sees: Android's back button is Esc.
+KeyCode GameKey(SDL_Keycode key) { return key == SDLK_AC_BACK ? keys::kEscape : static_cast<KeyCode>(key); }
 }  // namespace
 
 Input& Input::Main() {
@@ -190,15 +193,19 @@ void Input::HandleEvent(const SDL_Event& e) {
       scroll_.y += e.wheel.preciseY * sign;
       break;
     }
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       if (e.key.repeat) break;
-      if (!Contains(held_, e.key.keysym.sym)) held_.push_back(e.key.keysym.sym);
-      pressed_.push_back(e.key.keysym.sym);
+      const KeyCode key = GameKey(e.key.keysym.sym);
+      if (!Contains(held_, key)) held_.push_back(key);
+      pressed_.push_back(key);
       break;
-    case SDL_KEYUP:
-      held_.erase(std::remove(held_.begin(), held_.end(), e.key.keysym.sym), held_.end());
-      released_.push_back(e.key.keysym.sym);
+    }
+    case SDL_KEYUP: {
+      const KeyCode key = GameKey(e.key.keysym.sym);
+      held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
+      released_.push_back(key);
       break;
+    }
     case SDL_TEXTINPUT:
       text_ += e.text.text;
       break;

@@ -26,6 +26,9 @@ constexpr KeyCode kF11 = kScancodeBit | 68;
 constexpr KeyCode kF12 = kScancodeBit | 69;
 constexpr KeyCode kLeftShift = kScancodeBit | 225;
 constexpr KeyCode kLeftCtrl = kScancodeBit | 224;
+// Android's back button; the input layer hands it on as kEscape, which closes the open panel,
+// leaves the scene or asks to quit.
+constexpr KeyCode kBack = kScancodeBit | 270;
 }  // namespace keys
 
 // A key by name ("a", "space", "left", "escape", "f1"...); kNone when unknown.

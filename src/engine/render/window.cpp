@@ -19,6 +19,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Android's back button reaches the game as a key instead of closing the app at once.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // APSIS_GL=gles3 asks for the OpenGL ES 3.0 context phones and browsers (WebGL2) give, so the
   // renderer can be run on it on the desktop too.
   const char* api = SDL_getenv("APSIS_GL");
