@@ -69,6 +69,7 @@ void BM_DrawSprites(benchmark::State& state) {
       s->size = {2.4f, 2.4f};  // 24 pixels
       s->sortingOrder = i % 4;
     }
+    system.renderer().chunkIndices = static_cast<uint32_t>(state.range(1));
     auto target = RenderTarget::Create(1280, 720);
     system.RenderCamera(*camera, target.get());  // warm-up: uploads and shader compile
     Graphics::Finish();
@@ -79,7 +80,8 @@ void BM_DrawSprites(benchmark::State& state) {
     state.counters["drawCalls"] = static_cast<double>(system.renderer().lastDrawCalls());
   }
 }
-BENCHMARK(BM_DrawSprites)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Second argument: indices per flushed piece (0: the frame in one piece).
+BENCHMARK(BM_DrawSprites)->Args({5000, 7500})->Args({5000, 0})->Args({5000, 15000})->Args({5000, 3750})->Unit(benchmark::kMillisecond);
 
 GLuint CompileProgram(const char* vs, const char* fs) {
   auto stage = [](GLenum kind, const char* source) {

@@ -1,10 +1,8 @@
-// Plain sprites: texture x quad colour x tint, without the projective divide of "sprite".
-//! default _Color 1 1 1 1
+// Plain sprites: texture x the quad's tinted colour, without the projective divide of "sprite".
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 flat in vec4 vColor;
 in vec2 vUV0;
 out vec4 fragColor;
 void main() {
-  fragColor = texture(_MainTex, vUV0) * vColor * _Color;
+  fragColor = texture(_MainTex, vUV0) * vColor;
 }

@@ -321,6 +321,77 @@ TEST_F(RenderTest, LayersAndOrdersDecideWhatIsOnTopAndRunsBatch) {
   EXPECT_EQ(renderer->lastDrawCalls(), 4u);
 }
 
+// Sprites join the batch of the last item of their layer, order and depth: never across another
+// item of that key, so what is on top stays what was submitted last.
+TEST_F(RenderTest, SpriteBatchesKeepTheSubmissionOrder) {
+  DrawList list;
+  // A square of half size h around (x, 0), plain white texture, tinted.
+  auto sprite = [&](int order, Color c, float x, float h = 2) {
+    DrawState st;
+    st.order = order;
+    SpriteVertex* v = list.AddSprite(st);
+    const uint32_t packed = c.Packed();
+    v[0] = {x - h, -h, 0, packed, 0, 0};
+    v[1] = {x + h, -h, 0, packed, 1, 0};
+    v[2] = {x - h, h, 0, packed, 0, 1};
+    v[3] = {x + h, h, 0, packed, 1, 1};
+  };
+  auto general = [&](int order, Color c, float x) {
+    DrawState st;
+    st.order = order;
+    list.Begin(st);
+    SpriteShape s;
+    s.size = {4, 4};
+    s.color = c;
+    BuildSprite(list, s, Mat4::Trs({x, 0, 0}, 0, {1, 1, 1}));
+  };
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+
+  // An item of the same key between two sprites keeps them apart.
+  sprite(0, red, 0);
+  general(0, green, 0);
+  sprite(0, blue, 0);
+  EXPECT_EQ(list.items().size(), 3u);
+  ExpectPixel(Render(list), 100, 100, 0, 0, 255);
+
+  // Items of other keys do not: the two order-0 sprites share one batch and keep their order
+  // (blue over red), and order 1 draws over both where it reaches.
+  list.Clear();
+  sprite(0, red, 0);
+  sprite(1, green, -2.5f, 1.5f);
+  sprite(0, blue, 1);
+  EXPECT_EQ(list.items().size(), 2u);
+  Image out = Render(list);
+  Save(out, "sprite_batches");
+  ExpectPixel(out, Px(-2.5f), 100, 0, 255, 0);
+  ExpectPixel(out, Px(-1.5f), 100, 0, 255, 0);
+  ExpectPixel(out, Px(0.5f), 100, 0, 0, 255);
+  ExpectPixel(out, Px(-1.5f), Px(-1.8f), 255, 0, 0);  // only red below green's reach
+
+  // Crowded by more keys than the list tracks, the order still holds.
+  list.Clear();
+  sprite(0, red, 0);
+  for (int i = 1; i <= 300; ++i) sprite(i, green, 40);  // outside the picture
+  general(0, green, 0);
+  for (int i = 1; i <= 300; ++i) sprite(i, red, 40);
+  sprite(0, blue, 0);
+  ExpectPixel(Render(list), 100, 100, 0, 0, 255);
+
+  // A placement set for the UI overrides every item's layer and order until cleared.
+  list.Clear();
+  list.SetPlacement(0, 7);
+  sprite(3, red, 0);
+  general(-2, green, 0);
+  list.ClearPlacement();
+  sprite(3, blue, 0);
+  list.End();
+  ASSERT_EQ(list.items().size(), 3u);
+  EXPECT_EQ(list.items()[0].state.sortingLayer, 0);
+  EXPECT_EQ(list.items()[0].state.order, 7);
+  EXPECT_EQ(list.items()[1].state.order, 7);
+  EXPECT_EQ(list.items()[2].state.order, 3);
+}
+
 TEST_F(RenderTest, PartShaderLightsTheMainTextureWithTheShade) {
   auto part = Material::Create("part");
   ASSERT_NE(part, nullptr);

@@ -73,4 +73,19 @@ Vec3 CameraView::WorldToScreen(Vec3 world) const {
           static_cast<float>(depth)};
 }
 
+ViewBounds CameraView::Bounds() const {
+  ViewBounds b;
+  b.x = position.x;
+  b.y = position.y;
+  b.eyeZ = position.z;
+  b.perspective = !orthographic;
+  double hx, hy;
+  HalfExtents(*this, 1.0, &hx, &hy);
+  if (std::fmod(std::fabs(static_cast<double>(rotation)), 360.0) != 0) hx = hy = std::sqrt(hx * hx + hy * hy);
+  // A hair wider, so rounding never drops what touches the edge.
+  b.halfWidth = static_cast<float>(hx * 1.0001);
+  b.halfHeight = static_cast<float>(hy * 1.0001);
+  return b;
+}
+
 }  // namespace apsis::engine

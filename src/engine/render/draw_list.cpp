@@ -1,27 +1,110 @@
 #include "engine/render/draw_list.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/assertion.hpp"
 
 namespace apsis::engine {
 
+namespace {
+uint64_t KeyOf(const DrawState& s) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(s.sortingLayer)) << 32) | static_cast<uint32_t>(s.order);
+}
+uint32_t DepthBits(float depth) {
+  uint32_t bits;
+  std::memcpy(&bits, &depth, sizeof bits);
+  return bits;
+}
+bool SameState(const DrawState& a, const DrawState& b) {
+  return a.material == b.material && a.texture == b.texture && a.shade == b.shade &&
+         a.sortingLayer == b.sortingLayer && a.order == b.order && DepthBits(a.depth) == DepthBits(b.depth) &&
+         a.plain == b.plain;
+}
+}  // namespace
+
 void DrawList::Clear() {
   vertices_.clear();
   indices_.clear();
   items_.clear();
+  spriteVertices_.clear();
+  spriteBatches_.clear();
+  if (++stamp_ == 0) {  // wrapped: forget every slot for real
+    for (LastOfKey& k : keys_) k = {};
+    stamp_ = 1;
+  }
   open_ = false;
+  placed_ = false;
 }
 
-void DrawList::Begin(const DrawState& state) {
+void DrawList::SetPlacement(int sortingLayer, int order) {
+  placed_ = true;
+  placedLayer_ = sortingLayer;
+  placedOrder_ = order;
+}
+
+void DrawList::Place(DrawState& state) const {
+  if (!placed_) return;
+  state.sortingLayer = placedLayer_;
+  state.order = placedOrder_;
+}
+
+DrawList::LastOfKey* DrawList::FindKey(uint64_t key, uint32_t depthBits) {
+  uint64_t h = (key ^ (static_cast<uint64_t>(depthBits) << 17)) * 0x9e3779b97f4a7c15ull;
+  const size_t home = static_cast<size_t>(h >> 58);  // top 6 bits: one of the 64 slots
+  for (size_t probe = 0; probe < 8; ++probe) {
+    LastOfKey& slot = keys_[(home + probe) % kKeySlots];
+    if (slot.stamp != stamp_ || (slot.key == key && slot.depthBits == depthBits)) return &slot;
+  }
+  // Crowded by many keys: forgetting them all only costs batching, never order.
+  if (++stamp_ == 0) {
+    for (LastOfKey& k : keys_) k = {};
+    stamp_ = 1;
+  }
+  return &keys_[home];
+}
+
+void DrawList::Begin(const DrawState& given) {
   if (open_) End();
   DrawItem item;
-  item.state = state;
+  item.state = given;
+  Place(item.state);
   item.sequence = static_cast<uint32_t>(items_.size());
   item.firstIndex = static_cast<uint32_t>(indices_.size());
+  // Later sprites of this key must not join a batch from before this item.
+  const uint32_t depthBits = DepthBits(item.state.depth);
+  const uint64_t key = KeyOf(item.state);
+  *FindKey(key, depthBits) = {key, depthBits, item.sequence, stamp_};
   items_.push_back(item);
   itemBase_ = static_cast<uint32_t>(vertices_.size());
   open_ = true;
+}
+
+SpriteVertex* DrawList::AddSprite(const DrawState& given) {
+  if (open_) End();
+  DrawState state = given;
+  state.plain = true;
+  Place(state);
+  const uint32_t depthBits = DepthBits(state.depth);
+  const uint64_t key = KeyOf(state);
+  LastOfKey* slot = FindKey(key, depthBits);
+  uint32_t item = slot->item;
+  if (slot->stamp == stamp_ && item < items_.size() && items_[item].sprites && SameState(items_[item].state, state)) {
+    items_[item].indexCount += 6;
+  } else {
+    item = static_cast<uint32_t>(items_.size());
+    DrawItem batch;
+    batch.state = state;
+    batch.sequence = item;
+    batch.indexCount = 6;
+    batch.sprites = true;
+    items_.push_back(batch);
+    *slot = {key, depthBits, item, stamp_};
+  }
+  spriteBatches_.push_back(item);
+  const size_t first = spriteVertices_.size();
+  spriteVertices_.resize(first + 4);
+  return spriteVertices_.data() + first;
 }
 
 uint32_t DrawList::AddVertex(const Vertex& v) {

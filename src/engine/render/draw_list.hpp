@@ -3,6 +3,11 @@
 // its material, texture, sorting layer, order and depth. The renderer sorts the items and draws
 // runs that share material and texture with one call. Buffers are kept between frames, so a
 // steady scene allocates nothing.
+//
+// Simple sprites take a leaner way in (AddSprite): their corners go to a stream of their own in
+// the compact layout, and a sprite joins the batch of the last item with its layer, order and
+// depth when that item is a sprite batch of the same state. Sorting keeps items of one key in
+// submission order, so such a batch draws exactly where its sprites would have drawn one by one.
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +33,10 @@ struct DrawState {
 struct DrawItem {
   DrawState state;
   uint32_t sequence = 0;
-  uint32_t firstIndex = 0;
-  uint32_t indexCount = 0;
+  uint32_t firstIndex = 0;  // into indices(); unused by sprite batches
+  uint32_t indexCount = 0;  // sprite batches: six per quad
+  // A sprite batch: its quads are those of spriteVertices() whose spriteBatches() entry names it.
+  bool sprites = false;
 };
 
 class DrawList {
@@ -47,18 +54,46 @@ class DrawList {
   Vertex* AddQuadVertices();
   // Appends raw vertices; returns a pointer to fill (valid until the next append).
   Vertex* AddVertices(uint32_t count, uint32_t* firstRelative);
+  // Appends one plain sprite quad with `state` (plain is implied) and returns its four corners to
+  // fill, in AddQuad's order (valid until the next append). Closes an open item.
+  SpriteVertex* AddSprite(const DrawState& state);
+  // Until ClearPlacement, every item and sprite takes this layer and order (the UI's hierarchy
+  // order) instead of its own.
+  void SetPlacement(int sortingLayer, int order);
+  void ClearPlacement() { placed_ = false; }
 
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<DrawItem>& items() const { return items_; }
   std::vector<DrawItem>& items() { return items_; }
+  const std::vector<SpriteVertex>& spriteVertices() const { return spriteVertices_; }
+  // The item of each sprite quad, four vertices apiece.
+  const std::vector<uint32_t>& spriteBatches() const { return spriteBatches_; }
 
  private:
+  // The last item of each layer, order and depth, found by hashing: the only item a sprite may join.
+  struct LastOfKey {
+    uint64_t key = 0;
+    uint32_t depthBits = 0;
+    uint32_t item = 0;
+    uint32_t stamp = 0;
+  };
+  static constexpr size_t kKeySlots = 64;
+  LastOfKey* FindKey(uint64_t key, uint32_t depthBits);
+  void Place(DrawState& state) const;
+
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<DrawItem> items_;
+  std::vector<SpriteVertex> spriteVertices_;
+  std::vector<uint32_t> spriteBatches_;
+  LastOfKey keys_[kKeySlots];
+  uint32_t stamp_ = 1;
   uint32_t itemBase_ = 0;
   bool open_ = false;
+  bool placed_ = false;
+  int placedLayer_ = 0;
+  int placedOrder_ = 0;
 };
 
 }  // namespace apsis::engine

@@ -36,8 +36,10 @@ class Drawable : public Component {
 
  private:
   friend class RenderSystem;
+  friend class SpriteRenderer;
   int systemIndex_ = -1;
   bool inCanvas_ = false;
+  bool sprite_ = false;  // a SpriteRenderer: cameras take its direct path
 };
 
 }  // namespace apsis::engine

@@ -11,6 +11,7 @@
 #include "engine/render/internal/graphics.hpp"
 #include "engine/render/render_target.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/canvas.hpp"
 
@@ -97,24 +98,21 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
   view.pixelWidth = width;
   view.pixelHeight = height;
 
-  // Drawables with bounds are skipped when their circle misses the circle around the view at
-  // their depth (conservative: rotation needs no care).
-  const double tanHalf = std::tan(view.fieldOfView * 0.00872664625997164788);
-  const double viewScale = std::sqrt(static_cast<double>(view.Aspect()) * view.Aspect() + 1.0);
+  // Drawables with bounds are skipped when their box misses what the camera sees at their depth.
+  const ViewBounds bounds = view.Bounds();
   list_.Clear();
   for (Drawable* d : drawables_) {
     if (d->inCanvas_ || !d->node()) continue;
     if (!(camera.cullingMask & layers::Mask(d->node()->layer()))) continue;
     const Affine& world = d->node()->worldMatrix();
+    if (d->sprite_) {
+      static_cast<SpriteRenderer*>(d)->DrawInView(list_, world, bounds);
+      continue;
+    }
     Vec3 centre;
     float radius;
-    if (d->WorldBounds(world, &centre, &radius)) {
-      const double depth = static_cast<double>(centre.z) - view.position.z;
-      const double reach = (view.orthographic ? view.orthographicSize : (depth > 0 ? depth * tanHalf : 0.0)) * viewScale;
-      const double dx = centre.x - view.position.x, dy = centre.y - view.position.y;
-      const double r = reach + radius;
-      if (dx * dx + dy * dy > r * r) continue;
-    }
+    if (d->WorldBounds(world, &centre, &radius) && !bounds.Overlaps(centre.x, centre.y, radius, radius, centre.z))
+      continue;
     d->Draw(list_, Mat4::FromAffine(world));
   }
 
@@ -156,20 +154,15 @@ void RenderSystem::DrawCanvases(int width, int height) {
     for (const auto& c : node.components()) {
       auto* d = dynamic_cast<Drawable*>(c.get());
       if (!d || d->systemIndex_ < 0) continue;
-      const size_t first = list_.items().size();
+      list_.SetPlacement(0, order++);
       d->Draw(list_, Mat4::FromAffine(node.worldMatrix()));
-      list_.End();
-      for (size_t i = first; i < list_.items().size(); ++i) {
-        list_.items()[i].state.sortingLayer = 0;
-        list_.items()[i].state.order = order;
-      }
-      ++order;
     }
     for (size_t i = 0; i < node.childCount(); ++i) self(self, *node.child(i));
   };
   for (Canvas* canvas : canvases_) {
     if (canvas->node()) walk(walk, *canvas->node());
   }
+  list_.ClearPlacement();
   renderer_.Draw(list_, PixelProjection(width, height));
   drawCalls_ += renderer_.lastDrawCalls();
 }

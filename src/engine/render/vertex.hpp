@@ -17,4 +17,13 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 48);
 
+// A plain sprite's corner: what the plain-sprite shader reads, half a Vertex. Simple sprites write
+// these straight into the list; they go up to the GPU as they are.
+struct SpriteVertex {
+  float x, y, z;
+  uint32_t color;  // Color::Packed()
+  float u, v;
+};
+static_assert(sizeof(SpriteVertex) == 24);
+
 }  // namespace apsis::engine

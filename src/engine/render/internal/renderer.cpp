@@ -12,38 +12,71 @@
 
 namespace apsis::engine {
 
+namespace {
+// Writes the indices of the sorted items; `place` gets each item's first and end position.
+template <typename Index>
+void SortIndices(const DrawList& list, const std::vector<uint32_t>& order, std::vector<uint32_t>& place,
+                 Index* out) {
+  const auto& items = list.items();
+  const auto& indices = list.indices();
+  place.resize(items.size() * 2);
+  uint32_t at = 0;
+  for (uint32_t i : order) {
+    const DrawItem& item = items[i];
+    place[2 * i] = at;
+    place[2 * i + 1] = at + item.indexCount;
+    if (!item.sprites) {
+      const uint32_t* in = indices.data() + item.firstIndex;
+      for (uint32_t k = 0; k < item.indexCount; ++k) out[at + k] = static_cast<Index>(in[k]);
+    }
+    at += item.indexCount;
+  }
+  // Each sprite quad goes next into its batch, so a batch keeps its sprites' submission order.
+  const auto& batches = list.spriteBatches();
+  for (size_t q = 0; q < batches.size(); ++q) {
+    const uint32_t b = batches[q];
+    if (b >= items.size() || !items[b].sprites || place[2 * b] >= place[2 * b + 1]) continue;
+    Index* o = out + place[2 * b];
+    place[2 * b] += 6;
+    const auto v = static_cast<Index>(q * 4);
+    o[0] = v, o[1] = static_cast<Index>(v + 2), o[2] = static_cast<Index>(v + 1);
+    o[3] = static_cast<Index>(v + 1), o[4] = static_cast<Index>(v + 2), o[5] = static_cast<Index>(v + 3);
+  }
+}
+}  // namespace
+
 Renderer::~Renderer() {
   if (Graphics::IsCurrent(generation_)) {
     glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &spriteVbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteVertexArrays(1, &compactVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
   }
 }
 
 void Renderer::EnsureBuffers() {
-  if (vao_ && Graphics::IsCurrent(generation_)) {
-    glBindVertexArray(vao_);
-    return;
-  }
+  if (vao_ && Graphics::IsCurrent(generation_)) return;
   generation_ = Graphics::Generation();
-  vboCapacity_ = iboCapacity_ = 0;
+  vboCapacity_ = spriteVboCapacity_ = iboCapacity_ = 0;
   glGenVertexArrays(1, &vao_);
-  glGenVertexArrays(1, &compactVao_);
+  glGenVertexArrays(1, &spriteVao_);
   glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &spriteVbo_);
   glGenBuffers(1, &ibo_);
-  // Plain sprites need no second and third coordinate sets nor a projective q: half the bytes.
-  glBindVertexArray(compactVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // Sprite corners carry no second and third coordinate sets nor a projective q: half the bytes.
+  // Attributes they lack read as the zeros a full vertex would carry.
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const GLsizei compactStride = sizeof(CompactVertex);
+  const GLsizei spriteStride = sizeof(SpriteVertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, compactStride, reinterpret_cast<void*>(offsetof(CompactVertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(offsetof(SpriteVertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, compactStride,
-                        reinterpret_cast<void*>(offsetof(CompactVertex, color)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, spriteStride,
+                        reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, compactStride, reinterpret_cast<void*>(offsetof(CompactVertex, u)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(offsetof(SpriteVertex, u)));
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -60,6 +93,15 @@ void Renderer::EnsureBuffers() {
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv2)));
 }
 
+void Renderer::Upload(uint32_t target, const void* data, size_t bytes, size_t* capacity) {
+  if (bytes == 0) return;
+  if (bytes > *capacity) {
+    *capacity = std::max(bytes, *capacity * 2);
+    glBufferData(target, static_cast<GLsizeiptr>(*capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void Renderer::Clear(Color c) {
   if (!Graphics::HasGpu()) return;
   glClearColor(c.r, c.g, c.b, c.a);
@@ -74,6 +116,7 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
   // Packed keys sort faster than comparing item fields: layer and order, then depth (far first) and
   // submission order.
   keys_.resize(items.size());
+  uint32_t total = 0;
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawState& st = items[i].state;
     const int64_t order = std::clamp<int64_t>(static_cast<int64_t>(st.order) + (1ll << 31), 0, 0xffffffffll);
@@ -82,86 +125,55 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
     std::memcpy(&bits, &st.depth, sizeof bits);
     const uint32_t ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
     keys_[i] = {(layer << 32) | static_cast<uint64_t>(order), (static_cast<uint64_t>(~ascending) << 32) | i};
+    total += items[i].indexCount;
   }
   std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
     return a.primary != b.primary ? a.primary < b.primary : a.secondary < b.secondary;
   });
   order_.resize(items.size());
   for (size_t i = 0; i < keys_.size(); ++i) order_[i] = static_cast<uint32_t>(keys_[i].secondary & 0xffffffffu);
-  // 16-bit indices whenever the vertices allow: half the index upload and fetch.
-  const auto& indices = list.indices();
+  // 16-bit indices whenever both streams allow: half the index upload and fetch.
   const auto& vertices = list.vertices();
-  const bool shortIndices = vertices.size() <= 0x10000;
+  const auto& sprites = list.spriteVertices();
+  const bool shortIndices = vertices.size() <= 0x10000 && sprites.size() <= 0x10000;
   const size_t indexSize = shortIndices ? sizeof(uint16_t) : sizeof(uint32_t);
-  size_t total = 0;
-  bool allPlain = true;
-  for (const DrawItem& item : items) {
-    total += item.indexCount;
-    allPlain = allPlain && item.state.plain;
-  }
+  const void* indexData;
   if (shortIndices) {
     shortIndices_.resize(total);
-    uint16_t* out = shortIndices_.data();
-    for (uint32_t i : order_) {
-      const DrawItem& item = items[i];
-      const uint32_t* in = indices.data() + item.firstIndex;
-      for (uint32_t k = 0; k < item.indexCount; ++k) out[k] = static_cast<uint16_t>(in[k]);
-      out += item.indexCount;
-    }
+    SortIndices(list, order_, cursor_, shortIndices_.data());
+    indexData = shortIndices_.data();
   } else {
     sortedIndices_.resize(total);
-    uint32_t* out = sortedIndices_.data();
-    for (uint32_t i : order_) {
-      const DrawItem& item = items[i];
-      std::memcpy(out, indices.data() + item.firstIndex, item.indexCount * sizeof(uint32_t));
-      out += item.indexCount;
-    }
+    SortIndices(list, order_, cursor_, sortedIndices_.data());
+    indexData = sortedIndices_.data();
   }
 
   EnsureBuffers();
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  // A list of plain items only goes up in the compact layout; the missing attributes read as the
-  // zeros the full layout would carry.
-  const void* vdata = vertices.data();
-  size_t vbytes = vertices.size() * sizeof(Vertex);
-  if (allPlain) {
-    compact_.resize(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-      const Vertex& v = vertices[i];
-      compact_[i] = {v.position.x, v.position.y, v.position.z, v.color, v.uv0.x, v.uv0.y};
-    }
-    vdata = compact_.data();
-    vbytes = compact_.size() * sizeof(CompactVertex);
-  }
-  if (vbytes > vboCapacity_) {
-    vboCapacity_ = std::max(vbytes, vboCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vdata);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const size_t ibytes = total * indexSize;
-  if (ibytes > iboCapacity_) {
-    iboCapacity_ = std::max(ibytes, iboCapacity_ * 2);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboCapacity_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
-                  shortIndices ? static_cast<const void*>(shortIndices_.data()) : sortedIndices_.data());
+  Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(Vertex), &vboCapacity_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  Upload(GL_ARRAY_BUFFER, sprites.data(), sprites.size() * sizeof(SpriteVertex), &spriteVboCapacity_);
+  glBindVertexArray(vao_);  // the index buffer binding belongs to the vertex array
+  Upload(GL_ELEMENT_ARRAY_BUFFER, indexData, total * indexSize, &iboCapacity_);
 
   Material* fallback = Material::Default().get();
   Material* plain = PlainSprite();
+  // About 1250 quads per piece: rasterizing the first overlaps the submission of the rest.
+  const uint32_t chunk = chunkIndices >= 6 ? chunkIndices - chunkIndices % 6 : 0xfffffff0u;
   size_t start = 0;
-  uint32_t offset = 0;
+  uint32_t offset = 0, sinceFlush = 0;
   while (start < order_.size()) {
     const DrawState& s = items[order_[start]].state;
+    const bool spriteRun = items[order_[start]].sprites;
     Material* material = s.material ? s.material : fallback;
     uint32_t count = 0;
     size_t end = start;
     while (end < order_.size()) {
-      const DrawState& t = items[order_[end]].state;
-      if ((t.material ? t.material : fallback) != material || t.texture != s.texture || t.shade != s.shade ||
-          t.plain != s.plain)
+      const DrawItem& t = items[order_[end]];
+      if ((t.state.material ? t.state.material : fallback) != material || t.state.texture != s.texture ||
+          t.state.shade != s.shade || t.state.plain != s.plain || t.sprites != spriteRun)
         break;
-      count += items[order_[end]].indexCount;
+      count += t.indexCount;
       ++end;
     }
     // Plain items of the default material take its plain variant, with the default's tint.
@@ -171,11 +183,20 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
       material = plain;
     }
     if (material && material->Apply(viewProjection, s.texture, s.shade)) {
-      glBindVertexArray(allPlain ? compactVao_ : vao_);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(offset) * indexSize));
-      ++lastDrawCalls_;
-      ++Graphics::drawCalls;
+      glBindVertexArray(spriteRun ? spriteVao_ : vao_);
+      for (uint32_t done = 0; done < count;) {
+        const uint32_t piece = std::min(count - done, chunk - sinceFlush);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(offset + done) * indexSize));
+        ++lastDrawCalls_;
+        ++Graphics::drawCalls;
+        done += piece;
+        sinceFlush += piece;
+        if (sinceFlush == chunk) {
+          if (offset + done < total) glFlush();
+          sinceFlush = 0;
+        }
+      }
     }
     offset += count;
     start = end;

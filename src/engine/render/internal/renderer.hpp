@@ -1,6 +1,9 @@
 #pragma once
 // Draws draw lists with batching: items are sorted by layer, order, depth and submission, and each
-// run of items sharing material and texture becomes one draw call from one vertex buffer upload.
+// run of items sharing material and texture becomes one draw call. The list's two vertex streams
+// (full vertices, compact sprite corners) go up once per draw into buffers of their own. A large
+// frame is handed to the GPU in chunks with a flush between them, so a software rasterizer's
+// threads start on the first chunk while the calling thread still prepares the next.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,22 +33,26 @@ class Renderer {
   // Draw calls of the last Draw().
   uint32_t lastDrawCalls() const { return lastDrawCalls_; }
 
+  // A frame with more indices than this goes to the GPU in pieces of this size with a flush
+  // after each (0: in one piece); a multiple of 6, so pieces end on whole quads.
+  uint32_t chunkIndices = 7500;
+
  private:
   void EnsureBuffers();
   // The default material's variant for plain sprites (null while its shader is missing).
   Material* PlainSprite();
 
-  struct CompactVertex {
-    float x, y, z;
-    uint32_t color;
-    float u, v;
-  };
+  // Sends `bytes` into the bound `target` buffer, growing it when needed.
+  static void Upload(uint32_t target, const void* data, size_t bytes, size_t* capacity);
+
   uint32_t vao_ = 0;
-  uint32_t compactVao_ = 0;
+  uint32_t spriteVao_ = 0;
   uint32_t vbo_ = 0;
+  uint32_t spriteVbo_ = 0;
   uint32_t ibo_ = 0;
   uint32_t generation_ = 0;
   size_t vboCapacity_ = 0;
+  size_t spriteVboCapacity_ = 0;
   size_t iboCapacity_ = 0;
   struct SortKey {
     uint64_t primary;
@@ -53,9 +60,9 @@ class Renderer {
   };
   std::vector<SortKey> keys_;
   std::vector<uint32_t> order_;
+  std::vector<uint32_t> cursor_;  // per item: where its indices go in the sorted index list
   std::vector<uint32_t> sortedIndices_;
   std::vector<uint16_t> shortIndices_;
-  std::vector<CompactVertex> compact_;
   std::shared_ptr<Material> plainSprite_;
   DrawList blitList_;
   uint32_t lastDrawCalls_ = 0;
