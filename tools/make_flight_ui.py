@@ -201,10 +201,14 @@ def flight_layout():
     items = [("加快时间", "Flight.WarpFaster", "AccelerateTime"), ("减慢时间", "Flight.WarpSlower", "DecelerateTime"),
              ("重新发射", "Flight.Relaunch", "Relaunch"), ("建造新火箭", "MainMenu.NewRocket", "BuildNew"),
              ("清除碎片", "Flight.ClearDebris", "AskEliminateDebris"), ("退出", "Build.Exit", "AskExit")]
-    rows = [node(operation, rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -12 - 84 * i), (276, 76)),
-                 [image("UI/Flight Button", rgba(0.2, 0.24, 0.3, 0.95)), button((276, 76)), click_all([operation, "CloseDropdownMenu"])],
-                 [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text(label, 28, key=key))])
-            for i, (label, key, operation) in enumerate(items)]
+    def item(label, key, operation, x, y, width):
+        return node(operation, rect((0.5, 1), (0.5, 1), (0.5, 1), (x, y), (width, 76)),
+                    [image("UI/Flight Button", rgba(0.2, 0.24, 0.3, 0.95)), button((width, 76)), click_all([operation, "CloseDropdownMenu"])],
+                    [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text(label, 28, key=key))])
+    rows = [item(label, key, operation, 0, -12 - 84 * i, 276) for i, (label, key, operation) in enumerate(items)]
+    # Save and load share a row, so the menu still fits a landscape screen's height.
+    rows += [item("保存", "Build.Save", "Save", -70, -12 - 84 * len(items), 136),
+             item("读取", "Build.Load", "Load", 70, -12 - 84 * len(items), 136)]
     opened = [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]
     shown = [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, {"time": 0.01, "value": 1, "inTangent": 0, "outTangent": 0}]
     one = [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}]

@@ -7,6 +7,7 @@
 #include "buildscene/part_icon.hpp"
 #include "buildscene/pick_part_grid.hpp"
 #include "core/localization_manager.hpp"
+#include "core/localization_text.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
@@ -80,6 +81,11 @@ void Build::Start() {
     if (auto bp = Blueprint::FromText(text, "ToLaunch")) LoadSave(*bp);
   }
   if (descriptionHolder) descriptionHolder->SetActive(false);
+  // The exit goes back to the flight when a world waits there (Exit), and says so.
+  if (exitButton && Ref::lastScene == Ref::SceneType::Game && worldHasMainVessel && worldHasMainVessel()) {
+    if (auto* label = exitButton->node()->GetComponent<LocalizationText>()) label->key = "Build.Resume";
+    else exitButton->text = Tr("恢复游戏");
+  }
   UpdateStats();
 }
 
@@ -492,24 +498,6 @@ bool Build::SaveBlueprint() {
   return name.has_value();
 }
 
-bool Build::LoadLastBlueprint() {
-  if (!buildGrid || RefuseWhileHolding()) return false;
-  const auto names = Blueprint::GetBlueprintNames();
-  if (names.empty()) {
-    MenuManager::ShowMsg("没有已保存的设计");
-    return false;
-  }
-  std::string error;
-  const auto bp = Blueprint::LoadBlueprint(names.back(), &error);
-  if (!bp) {
-    MenuManager::ShowMsg("无法读取: " + names.back());
-    return false;
-  }
-  LoadSave(*bp);
-  MenuManager::ShowMsg("已读取: " + names.back());
-  return true;
-}
-
 // --- leaving ---
 
 void Build::Launch() {
@@ -628,7 +616,7 @@ void Build::RegisterType(engine::Registry& registry) {
       .Op("Load", engine::ArgKind::None,
           [](Build& b, const engine::OpArg&) {
             if (b.RefuseWhileHolding()) return;
-            b.LoadLastBlueprint();
+            if (saveMenuLoad) saveMenuLoad();
           })
       .Op("Rotate90", &Build::Rotate90)
       .Op("FlipX", &Build::FlipX)

@@ -1,19 +1,25 @@
 #include "world/saving_menu.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "buildscene/build.hpp"
 #include "buildscene/part_grid.hpp"
+#include "core/localization_manager.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/input/input.hpp"
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
+#include "engine/ui/ui_layout.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
+#include "flight/controls/flight_commands.hpp"
 #include "flight/vessel.hpp"
 #include "parts/blueprint.hpp"
 #include "world/game_saver.hpp"
@@ -24,6 +30,47 @@ namespace apsis::Saving {
 namespace {
 constexpr engine::KeyCode kPageUp = engine::keys::kScancodeBit | 75;
 constexpr engine::KeyCode kPageDown = engine::keys::kScancodeBit | 78;
+
+std::filesystem::path ShippedDesignsFolder() { return engine::files::DataDir() / "Blueprints"; }
+
+// The designs the game ships, by name.
+std::vector<std::string> ShippedDesignNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ShippedDesignsFolder(), ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == std::string(".") + Blueprint::kExtension)
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::optional<Blueprint> LoadShippedDesign(const std::string& name, std::string* error) {
+  const std::filesystem::path path = ShippedDesignsFolder() / (name + "." + Blueprint::kExtension);
+  std::string why;
+  std::optional<std::string> text = engine::files::ReadText(path, &why, Blueprint::kMaxFileBytes);
+  if (!text) {
+    if (error) *error = "the shipped design cannot be read: " + why;
+    return std::nullopt;
+  }
+  return Blueprint::FromText(*text, path.string(), error);
+}
+
+// Cuts text to at most max bytes at a character boundary.
+void CapUtf8(std::string& text, size_t max) {
+  if (text.size() <= max) return;
+  size_t cut = max;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+}
+
+void SetText(engine::UIText* text, const std::string& value) {
+  if (text && text->text != value) text->text = value;
+}
+
+void Place(engine::Node* node, engine::Vec2 at) {
+  if (auto* rect = node->GetComponent<engine::UIRect>()) rect->anchoredPosition = at;
+  else node->SetLocalPosition({at.x, at.y, 0});
+}
 }  // namespace
 
 std::string Menu::TimeName() {
@@ -43,11 +90,13 @@ bool Menu::SaveAs(const std::string& name) {
   if (kind == Kind::Blueprints) {
     Build* build = Build::main.get();
     const std::optional<std::string> written = build ? Blueprint::CreateBlueprint(name, build->GetBlueprint()) : std::nullopt;
+    if (written) engine::LogInfo("Saved the design as {}", *written);
     MenuManager::ShowMsg(written ? "已保存" : "保存失败");
     return written.has_value();
   }
   std::string error;
   const std::optional<std::string> written = World::GetWorldByName().CreateQuicksave(name, &error);
+  if (written) engine::LogInfo("Saved the flight as {}", *written);
   MenuManager::ShowMsg(written ? "已保存" : error);
   return written.has_value();
 }
@@ -66,17 +115,28 @@ void Menu::StartSaveProcess() {
 void Menu::OpenKeyboard() {
   // The backdrop keeps the scene's own keys off while a name is typed ("r" would turn a part).
   if (!naming && !displayingLoadMenu) MenuManager::OpenMenuBack(false);
+  if (!naming) engine::Input::Main().StartTextInput();
   naming = true;
-  typedName.clear();
-  engine::Input::Main().StartTextInput();
+  Refresh();
+}
+
+void Menu::StopNaming() {
+  if (!displayingLoadMenu) return CloseMenus();
+  if (naming) engine::Input::Main().StopTextInput();
+  naming = false;
+  shift = false;
+  Refresh();
 }
 
 void Menu::CreateSave() {
   const std::string name = typedName;
-  naming = false;
-  engine::Input::Main().StopTextInput();
   SaveAs(name);
   CloseMenus();
+}
+
+void Menu::SaveButton() {
+  if (typedName.empty()) return StartSaveProcess();
+  CreateSave();
 }
 
 void Menu::CloseMenus() {
@@ -85,38 +145,51 @@ void Menu::CloseMenus() {
   displayingLoadMenu = false;
   if (naming) engine::Input::Main().StopTextInput();
   naming = false;
-  if (saveFilesHolder) saveFilesHolder->SetActive(false);
+  shift = false;
+  typedName.clear();
+  Refresh();
 }
 
 void Menu::StartLoadProcess() {
   onOpenLoadMenu.Invoke();
+  if (!displayingLoadMenu && !naming) MenuManager::OpenMenuBack(true);
   displayingLoadMenu = true;
-  MenuManager::OpenMenuBack(true);
-  if (saveFilesHolder) saveFilesHolder->SetActive(true);
   LoadSaveFiles();
   MovePage(1000);
   SetSelectedSave(-1);
 }
 
 void Menu::LoadSaveFiles() {
-  names = kind == Kind::Blueprints ? Blueprint::GetBlueprintNames() : World::GetWorldByName().GetQuicksavesList();
+  names.clear();
+  shippedCount = 0;
+  if (kind == Kind::Blueprints) {
+    names = ShippedDesignNames();
+    shippedCount = static_cast<int>(names.size());
+    for (std::string& name : Blueprint::GetBlueprintNames()) names.push_back(std::move(name));
+  } else {
+    names = World::GetWorldByName().GetQuicksavesList();
+  }
   engine::Node* holder = saveFilesHolder ? saveFilesHolder.get() : node();
   while (saveFilesPool.size() < names.size()) {
     const int n = static_cast<int>(saveFilesPool.size());
-    engine::Node* entry = engine::Node::Create("Save " + std::to_string(n), holder);
-    engine::Node* highlight = engine::Node::Create("Selected", entry);
-    highlight->SetActive(false);
-    engine::Node::Create("Name", entry)->AddComponent<engine::UIText>();
-    entry->SetLocalPosition({static_cast<float>((n / savesPerPage) * saveWidth),
-                             static_cast<float>((n % savesPerPage) * saveHeight), 0});
+    engine::Node* entry = saveFileTemplate.empty() ? nullptr : engine::InstantiateUILayout(saveFileTemplate, holder);
+    if (!entry) {  // keys still reach every item
+      entry = engine::Node::Create("Save " + std::to_string(n), holder);
+      engine::Node::Create("Selected", entry)->SetActive(false);
+      engine::Node::Create("Name", entry)->AddComponent<engine::UIText>();
+    }
+    SaveEntry* tap = entry->GetComponent<SaveEntry>();
+    if (!tap) tap = entry->AddComponent<SaveEntry>();
+    tap->menu = engine::Handle<Menu>(this);
+    tap->index = n;
+    Place(entry, {static_cast<float>((n / savesPerPage) * saveWidth), static_cast<float>((n % savesPerPage) * saveHeight)});
     saveFilesPool.emplace_back(entry);
   }
-  for (size_t i = 0; i < saveFilesPool.size(); ++i) {
+  for (size_t i = 0; i < saveFilesPool.size() && i < names.size(); ++i) {
     engine::Node* entry = saveFilesPool[i].get();
     if (!entry) continue;
-    if (i < names.size())
-      if (auto* text = entry->child(1) ? entry->child(1)->GetComponent<engine::UIText>() : nullptr)
-        text->text = names[i];
+    if (engine::Node* name = entry->child(1)) SetText(name->GetComponent<engine::UIText>(), names[i]);
+    if (engine::Node* mark = entry->child(2)) mark->SetActive(static_cast<int>(i) < shippedCount);
   }
   MovePage(0);
 }
@@ -128,21 +201,40 @@ bool Menu::EntryShown(int i) const {
 void Menu::MovePage(int change) {
   const int last = names.empty() ? 0 : (static_cast<int>(names.size()) - 1) / savesPerPage;
   page = std::clamp(page + std::clamp(change, -100000, 100000), 0, last);
-  if (saveFilesHolder) saveFilesHolder->SetLocalPosition({static_cast<float>(page * -saveWidth), 0, 0});
+  if (engine::Node* holder = saveFilesHolder.get()) {
+    auto* rect = holder->GetComponent<engine::UIRect>();
+    const float y = rect ? rect->anchoredPosition.y : holder->localPosition().y;
+    Place(holder, {static_cast<float>(page * -saveWidth), y});
+  }
   // Off-page entries are hidden, not only moved aside: a wide window would show them, tappable.
   for (size_t i = 0; i < saveFilesPool.size(); ++i)
     if (engine::Node* entry = saveFilesPool[i].get()) entry->SetActive(EntryShown(static_cast<int>(i)));
-  ShowListLine();
+  Refresh();
 }
 
-void Menu::ShowListLine() const {
-  if (!displayingLoadMenu) return;
-  if (names.empty()) return MenuManager::ShowMsg("没有存档", 8, true);
-  const int pages = (static_cast<int>(names.size()) - 1) / savesPerPage + 1;
-  std::string line = std::to_string(page + 1) + "/" + std::to_string(pages) + ":";
-  for (int i = page * savesPerPage; i < std::min<int>(static_cast<int>(names.size()), (page + 1) * savesPerPage); ++i)
-    line += (i == selectedSave ? "  [" : "  ") + names[static_cast<size_t>(i)] + (i == selectedSave ? "]" : "");
-  MenuManager::ShowMsg(line, 8, true);
+void Menu::Refresh() {
+  const bool open = displayingLoadMenu || naming;
+  if (engine::Node* panel = menuPanel.get()) panel->SetActive(open);
+  if (!open) return;
+  if (engine::Node* n = listView.get()) n->SetActive(!naming);
+  if (engine::Node* n = buttons.get()) n->SetActive(!naming);
+  if (engine::Node* n = keyboard.get()) n->SetActive(naming);
+  if (engine::Node* n = emptyText.get()) n->SetActive(names.empty());
+  if (engine::Node* n = placeholder.get()) n->SetActive(typedName.empty() && !naming);
+  SetText(inputField.get(), naming ? typedName + "|" : typedName);
+  SetText(titleText.get(), Tr(kind == Kind::Blueprints ? "设计" : "存档"));
+  const int pages = names.empty() ? 1 : (static_cast<int>(names.size()) - 1) / savesPerPage + 1;
+  SetText(pageText.get(), std::to_string(page + 1) + "/" + std::to_string(pages));
+  if (engine::Node* n = keyboard.get())
+    for (size_t i = 0; i < n->childCount(); ++i) {
+      engine::Node* key = n->child(i);
+      const std::string& name = key->name();
+      if (name.size() != 5 || name.compare(0, 4, "Key ") != 0 || name[4] < 'a' || name[4] > 'z') continue;
+      if (engine::Node* label = key->childCount() > 1 ? key->child(1) : nullptr)
+        SetText(label->GetComponent<engine::UIText>(), std::string(1, shift ? static_cast<char>(name[4] - 'a' + 'A') : name[4]));
+    }
+  if (engine::Node* n = shiftKey.get())
+    if (engine::Node* glow = n->childCount() > 0 ? n->child(0) : nullptr) glow->SetActive(shift);
 }
 
 void Menu::SetSelectedSave(int newSelectedSave) {
@@ -159,12 +251,11 @@ void Menu::SetSelectedSave(int newSelectedSave) {
     MovePage(newSelectedSave / savesPerPage);
   }
   selectedSave = newSelectedSave;
-  ShowListLine();
 }
 
 void Menu::ClickEntry(int index) {
-  if (!displayingLoadMenu || !EntryShown(index)) return;
-  const double now = node()->engine().time();
+  if (!displayingLoadMenu || naming || !EntryShown(index)) return;
+  const double now = node()->engine().unscaledTime();
   const bool second = index == lastClicked_ && now - lastClickTime_ <= kDoubleClickTime;
   SetSelectedSave(index);
   lastClicked_ = second ? -1 : index;
@@ -183,7 +274,8 @@ void Menu::LoadSelectedSave() {
   std::string error;
   bool loaded = false;
   if (kind == Kind::Blueprints) {
-    std::optional<Blueprint> blueprint = Blueprint::LoadBlueprint(name, &error);
+    std::optional<Blueprint> blueprint =
+        SelectedIsShipped() ? LoadShippedDesign(name, &error) : Blueprint::LoadBlueprint(name, &error);
     if (blueprint && Build::main) {
       Build::main->LoadSave(*blueprint);
       loaded = true;
@@ -194,9 +286,11 @@ void Menu::LoadSelectedSave() {
   if (!loaded) {
     engine::LogError("{} could not be loaded: {}", name, error.empty() ? "it is gone" : error);
     MenuManager::ShowMsg("加载失败");
+    SetSelectedSave(-1);
     LoadSaveFiles();
     return;
   }
+  engine::LogInfo("Loaded {}", name);
   MenuManager::ShowMsg("已加载");
   CloseMenus();
 }
@@ -204,6 +298,7 @@ void Menu::LoadSelectedSave() {
 void Menu::DeleteSelectedSave() {
   const std::string name = GetSelected();
   if (name.empty()) return;
+  if (SelectedIsShipped()) return MenuManager::ShowMsg("示例设计不能删除");
   engine::Handle<Menu> self(this);
   MenuManager::ShowWarning("要删除选中的存档吗？", {900, 220}, "删除", [self, name] {
     if (Menu* s = self.get()) s->DeleteConfirmed(name);
@@ -218,19 +313,44 @@ void Menu::DeleteConfirmed(const std::string& name) {
   LoadSaveFiles();
 }
 
+void Menu::Type(const std::string& keyText) {
+  if (!naming) return;
+  std::string add = keyText;
+  if (shift && add.size() == 1 && add[0] >= 'a' && add[0] <= 'z') add[0] = static_cast<char>(add[0] - 'a' + 'A');
+  shift = false;
+  typedName += add;
+  CapUtf8(typedName, kMaxTypedBytes);
+  Refresh();
+}
+
+void Menu::Backspace() {
+  if (!naming || typedName.empty()) return;
+  size_t cut = typedName.size() - 1;
+  while (cut > 0 && (static_cast<unsigned char>(typedName[cut]) & 0xC0) == 0x80) --cut;
+  typedName.resize(cut);
+  Refresh();
+}
+
+void Menu::Shift() {
+  shift = !shift;
+  Refresh();
+}
+
 void Menu::ReadKeys() {
   const engine::Input& input = engine::Input::Main();
-  const bool ctrl = input.GetKey(engine::keys::kLeftCtrl);
+  // Pressed or let go this frame counts too: a quick chord can come and go within one frame's events.
+  const engine::KeyCode c = engine::keys::kLeftCtrl;
+  const bool ctrl = input.GetKey(c) || input.GetKeyDown(c) || input.GetKeyUp(c);
   if (naming) {
-    for (char c : input.inputString()) typedName += c;
-    if (input.GetKeyDown(engine::keys::kBackspace) && !typedName.empty()) {
-      size_t cut = typedName.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(typedName[cut]) & 0xC0) == 0x80) --cut;
-      typedName.resize(cut);
+    if (!input.inputString().empty()) {
+      typedName += input.inputString();
+      CapUtf8(typedName, kMaxTypedBytes);
+      Refresh();
     }
+    if (input.GetKeyDown(engine::keys::kBackspace)) Backspace();
     // Acted on next frame: this frame's Enter or Esc must not reach the scene once the menu is shut.
     if (input.GetKeyDown(engine::keys::kReturn)) pending_ = &Menu::CreateSave;
-    else if (input.GetKeyDown(engine::keys::kEscape)) pending_ = &Menu::CloseMenus;
+    else if (input.GetKeyDown(engine::keys::kEscape)) pending_ = &Menu::StopNaming;
     return;
   }
   if (ctrl && input.GetKeyDown('s')) return StartSaveProcess();
@@ -249,11 +369,21 @@ void Menu::ReadKeys() {
 }
 
 void Menu::Start() {
-  if (kind != Kind::Blueprints) return;
-  engine::Handle<Menu> self(this);
-  Build::saveMenuSave = [self] {
-    if (Menu* m = self.get()) m->StartSaveProcess();
+  // The buttons reach the scene's menu (Ref::saving), whichever is there when they are pressed.
+  auto save = [] {
+    if (Menu* m = Ref::saving.get()) m->StartSaveProcess();
   };
+  auto load = [] {
+    if (Menu* m = Ref::saving.get()) m->StartLoadProcess();
+  };
+  if (kind == Kind::Blueprints) {
+    Build::saveMenuSave = save;
+    Build::saveMenuLoad = load;
+  } else {
+    FlightCommands::saveMenuSave = save;
+    FlightCommands::saveMenuLoad = load;
+  }
+  Refresh();
 }
 
 void Menu::Update() {
@@ -263,34 +393,61 @@ void Menu::Update() {
 
 void Menu::OnDestroy() {
   if (Ref::saving.get() == this) Ref::saving = {};
-  if (kind == Kind::Blueprints) Build::saveMenuSave = nullptr;
+  if (kind == Kind::Blueprints) {
+    Build::saveMenuSave = nullptr;
+    Build::saveMenuLoad = nullptr;
+  } else {
+    FlightCommands::saveMenuSave = nullptr;
+    FlightCommands::saveMenuLoad = nullptr;
+  }
+}
+
+void SaveEntry::Click() {
+  if (Menu* m = menu.get()) m->ClickEntry(index);
 }
 
 Menu* CreateMenu(Menu::Kind kind) {
-  engine::Node* root = engine::Node::Create("Saving");
-  root->SetActive(false);  // woken with its kind set
-  Menu* menu = root->AddComponent<Menu>();
+  engine::Node* root = engine::InstantiateUILayout("Saving");
+  Menu* menu = root ? root->GetComponent<Menu>() : nullptr;
+  if (!menu) {
+    engine::LogError("The Saving layout has no Saving menu; saves are reached by keys only");
+    if (root) engine::DestroyImmediate(root);
+    root = engine::Node::Create("Saving");
+    menu = root->AddComponent<Menu>();
+  }
   menu->kind = kind;
-  engine::Node* holder = engine::Node::Create("Save Files", root);
-  holder->SetActive(false);
-  menu->saveFilesHolder = engine::Handle<engine::Node>(holder);
-  root->SetActive(true);
   return menu;
 }
 
 void Menu::RegisterType(engine::Registry& registry) {
+  registry.Register<SaveEntry>("SaveEntry").Op("Click", &SaveEntry::Click);
   registry.Register<Menu>("Saving")
       .Enum("kind", &Menu::kind, 2)
+      .Field("menuPanel", &Menu::menuPanel)
       .Field("saveFilesHolder", &Menu::saveFilesHolder)
+      .Field("saveFileTemplate", &Menu::saveFileTemplate)
+      .Field("listView", &Menu::listView)
+      .Field("buttons", &Menu::buttons)
+      .Field("keyboard", &Menu::keyboard)
+      .Field("emptyText", &Menu::emptyText)
+      .Field("placeholder", &Menu::placeholder)
+      .Field("shiftKey", &Menu::shiftKey)
+      .Field("titleText", &Menu::titleText)
+      .Field("pageText", &Menu::pageText)
+      .Field("inputField", &Menu::inputField)
       .Field("onOpenLoadMenu", &Menu::onOpenLoadMenu)
       .Field("onCloseMenus", &Menu::onCloseMenus)
       .Op("StartSaveProcess", &Menu::StartSaveProcess)
       .Op("OpenKeyboard", &Menu::OpenKeyboard)
       .Op("CreateSave", &Menu::CreateSave)
+      .Op("SaveButton", &Menu::SaveButton)
       .Op("CloseMenus", &Menu::CloseMenus)
       .Op("StartLoadProcess", &Menu::StartLoadProcess)
       .Op("LoadSelectedSave", &Menu::LoadSelectedSave)
       .Op("DeleteSelectedSave", &Menu::DeleteSelectedSave)
+      .Op("Type", engine::ArgKind::Text, [](Menu& s, const engine::OpArg& a) { s.Type(a.s); })
+      .Op("Backspace", &Menu::Backspace)
+      .Op("Shift", &Menu::Shift)
       .Op("NextPage", engine::ArgKind::None, [](Menu& s, const engine::OpArg&) { s.MovePage(1); })
       .Op("PreviousPage", engine::ArgKind::None, [](Menu& s, const engine::OpArg&) { s.MovePage(-1); });
 }

@@ -335,14 +335,18 @@ namespace {
 
 using test::BuildSceneTest;
 
-TEST_F(BuildSceneTest, SaveWritesABlueprintThatLoadBringsBack) {
+TEST_F(BuildSceneTest, SaveWritesABlueprintThatLoadsBack) {
   EXPECT_FALSE(build->SaveBlueprint());  // nothing to save
   Drag(CellPixel(0, 0), GridPixel({20, 10}));
   const Vector2 at = grid->parts.at(0)->position;
   ASSERT_TRUE(build->SaveBlueprint());
   ASSERT_TRUE(build->Clear());
   EXPECT_TRUE(grid->parts.empty());
-  ASSERT_TRUE(build->LoadLastBlueprint());
+  const std::vector<std::string> names = Blueprint::GetBlueprintNames();
+  ASSERT_FALSE(names.empty());
+  const std::optional<Blueprint> saved = Blueprint::LoadBlueprint(names.back());
+  ASSERT_TRUE(saved);
+  build->LoadSave(*saved);
   ASSERT_EQ(grid->parts.size(), 1u);
   EXPECT_EQ(grid->parts[0]->partData->name, "Capsule");
   EXPECT_EQ(grid->parts[0]->position, at);

@@ -16,6 +16,10 @@
 #include "engine/files.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/ui/ui_rect.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
 #include "flight/vessel.hpp"
 #include "parts/blueprint.hpp"
@@ -34,7 +38,9 @@ class SavingMenu : public testing::UserDirTest {
   SavingMenu() {
     app::RegisterComponentTypes();
     Vessel::InstallPartHooks();
+    engine::Screen::SetSize(750, 1334);  // one pixel a reference unit
     eng.AddSystem<engine::InputSystem>();
+    eng.AddSystem<engine::RenderSystem>(nullptr);
     app::RegisterScenes(eng);
     Saving::Menu::clock = [] {
       std::tm t{};
@@ -65,7 +71,23 @@ class SavingMenu : public testing::UserDirTest {
     for (engine::KeyCode k : keys) engine::Input::Main().QueueKey(k, false);
     eng.Frame(kFrame);
   }
-  std::string Message() const { return MenuManager::main ? MenuManager::main->messageText() : ""; }
+  std::string Message() const {
+    return MenuManager::main && MenuManager::main->messageRunning() ? MenuManager::main->messageText() : "";
+  }
+  // A tap in the middle of the node, which must be on screen.
+  void Tap(engine::Node* node) {
+    ASSERT_TRUE(node && node->activeInHierarchy()) << (node ? node->name() : "no node");
+    const engine::Rect r = node->GetComponent<engine::UIRect>()->PixelRect();
+    const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+    engine::Input::Main().QueueTouchDown(3, at);
+    eng.Frame(kFrame);
+    engine::Input::Main().QueueTouchUp(3, at);
+    eng.Frame(kFrame);
+  }
+  engine::Node* Panel(const std::string& path) const { return menu().node()->Find("Menu/Panel/" + path); }
+  engine::Node* Entry(int i) const { return menu().saveFilesPool.at(static_cast<size_t>(i)).get(); }
+  bool PanelShown() const { return menu().menuPanel && menu().menuPanel->activeInHierarchy(); }
+  std::string PageLine() const { return menu().pageText ? menu().pageText->text : ""; }
   std::vector<int> Shown() const {
     std::vector<int> shown;
     for (size_t i = 0; i < menu().saveFilesPool.size(); ++i)
@@ -89,18 +111,18 @@ TEST_F(SavingMenu, BuildSceneSavesListsPagesLoadsAndDeletesBlueprints) {
   Keys({engine::keys::kLeftCtrl, 's'});
   EXPECT_EQ(Blueprint::GetBlueprintNames(), std::vector<std::string>{"20240305_140709"});
   EXPECT_EQ(Message(), "已保存");
-  for (int i = 1; i <= 6; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
 
-  // Seven items make two pages; the list opens on the last, with the seventh alone.
+  // The three shipped designs and four of the player's make two pages; the list opens on the
+  // last, with the seventh alone.
   Keys({engine::keys::kLeftCtrl, 'o'});
   ASSERT_TRUE(menu().displayingLoadMenu);
   EXPECT_EQ(menu().page, 1);
   EXPECT_EQ(Shown(), std::vector<int>{6}) << "off-page entries are hidden";
-  EXPECT_EQ(Message(), "2/2:  Design 6");
+  EXPECT_EQ(PageLine(), "2/2");
   Keys({engine::keys::kDown});
   EXPECT_EQ(menu().selectedSave, 0);
   EXPECT_EQ(menu().page, 0) << "the arrow keys move the selection, and the page with it";
-  EXPECT_EQ(Message(), "1/2:  [20240305_140709]  Design 1  Design 2  Design 3  Design 4  Design 5");
   Keys({kPageUp});
   EXPECT_EQ(menu().page, 0);
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -112,13 +134,14 @@ TEST_F(SavingMenu, BuildSceneSavesListsPagesLoadsAndDeletesBlueprints) {
   EXPECT_EQ(menu().page, 1) << "selecting an item on the next page goes there";
 
   // Delete asks first; confirmed, the file goes and the selection with it.
-  menu().SetSelectedSave(1);
+  menu().SetSelectedSave(4);
+  EXPECT_EQ(menu().GetSelected(), "Design 1");
   menu().DeleteSelectedSave();
   ASSERT_TRUE(MenuManager::main->warningOpen());
-  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 7u) << "nothing is deleted before the answer";
+  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 4u) << "nothing is deleted before the answer";
   MenuManager::main->ConfirmWarning();
   eng.RunFrames(12, kFrame);
-  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 6u);
+  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 3u);
   EXPECT_EQ(menu().selectedSave, -1);
   EXPECT_EQ(menu().names.size(), 6u);
 
@@ -126,9 +149,10 @@ TEST_F(SavingMenu, BuildSceneSavesListsPagesLoadsAndDeletesBlueprints) {
   Build::main->LoadSave(Blueprint{});
   EXPECT_TRUE(Build::main->buildGrid->parts.empty());
   menu().MovePage(-10);
-  menu().ClickEntry(0);
+  ASSERT_EQ(menu().names.at(1), "Sounding Rocket");
+  menu().ClickEntry(1);
   EXPECT_TRUE(menu().displayingLoadMenu);
-  menu().ClickEntry(0);
+  menu().ClickEntry(1);
   EXPECT_FALSE(menu().displayingLoadMenu);
   EXPECT_EQ(Build::main->buildGrid->parts.size(), parts);
 }
@@ -170,6 +194,123 @@ TEST_F(SavingMenu, FlightSceneSavesTypedAndTimedQuicksavesAndLoadsThem) {
   EXPECT_EQ(Ref::controller->vessels.size(), 1u);
   EXPECT_LT((Ref::mainVessel->GetGlobalPosition() - where).magnitude2d(), 0.01);
   EXPECT_FALSE(menu().displayingLoadMenu);
+}
+
+TEST_F(SavingMenu, ANewPlayerTapsTheBuildListAndLoadsAShippedDesign) {
+  Open(Ref::SceneType::Build);
+  ASSERT_TRUE(Build::main);
+  engine::Node* loadButton = Build::main->node()->Find("Build UI/Load Button");
+  Tap(loadButton);
+  ASSERT_TRUE(PanelShown()) << "the Load button opens the list";
+  EXPECT_EQ(menu().names, (std::vector<std::string>{"Lander", "Sounding Rocket", "Two-Stage Orbiter"}));
+  EXPECT_TRUE(Entry(2)->Find("Example")->activeSelf()) << "shipped designs are marked";
+  EXPECT_FALSE(menu().emptyText->activeSelf());
+
+  // Shipped designs are never deleted.
+  Tap(Entry(2));
+  EXPECT_EQ(menu().selectedSave, 2);
+  EXPECT_TRUE(Entry(2)->child(0)->activeSelf()) << "the selection is highlighted";
+  Tap(Panel("Buttons/Delete"));
+  EXPECT_FALSE(MenuManager::main->warningOpen());
+  EXPECT_EQ(Message(), "示例设计不能删除");
+
+  Tap(Panel("Buttons/Load"));
+  EXPECT_FALSE(PanelShown());
+  ASSERT_FALSE(Build::main->buildGrid->parts.empty());
+  EXPECT_EQ(Message(), "已加载");
+}
+
+TEST_F(SavingMenu, BuildPanelNamesOnTheKeyboardDeletesWithConfirmationAndPages) {
+  Open(Ref::SceneType::Build);
+  Build::main->LoadSave(*design);
+  menu().StartLoadProcess();
+  eng.Frame(kFrame);
+
+  // Naming on the on-screen keyboard: shift once, letters, digits, space, backspace, done.
+  Tap(Panel("Name Field"));
+  ASSERT_TRUE(menu().naming);
+  EXPECT_FALSE(menu().listView->activeSelf()) << "the keyboard takes the list's place";
+  EXPECT_TRUE(menu().keyboard->activeSelf());
+  engine::Node* keys = menu().keyboard.get();
+  Tap(keys->Find("Shift"));
+  EXPECT_EQ(keys->Find("Key m/Text")->GetComponent<engine::UIText>()->text, "M") << "the caps follow shift";
+  for (const char* key : {"Key m", "Key o", "Key o", "Key n", "Space", "Key 1", "Backspace", "Key 2"})
+    Tap(keys->Find(key));
+  EXPECT_EQ(menu().typedName, "Moon 2");
+  EXPECT_EQ(menu().inputField->text, "Moon 2|");
+  Tap(keys->Find("Done"));
+  EXPECT_EQ(Blueprint::GetBlueprintNames(), std::vector<std::string>{"Moon 2"});
+  EXPECT_FALSE(PanelShown());
+
+  // Delete asks, and only the answer deletes.
+  menu().StartLoadProcess();
+  eng.Frame(kFrame);
+  ASSERT_EQ(menu().names.size(), 4u);
+  Tap(Entry(3));
+  Tap(Panel("Buttons/Delete"));
+  ASSERT_TRUE(MenuManager::main->warningOpen());
+  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 1u);
+  Tap(MenuManager::main->confirmButton());
+  eng.RunFrames(12, kFrame);
+  EXPECT_TRUE(Blueprint::GetBlueprintNames().empty());
+  EXPECT_EQ(menu().names.size(), 3u);
+  EXPECT_EQ(menu().selectedSave, -1);
+
+  // Eight items: two pages, the page buttons move between them.
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
+  Tap(Panel("Close"));
+  EXPECT_FALSE(PanelShown());
+  menu().StartLoadProcess();
+  eng.Frame(kFrame);
+  EXPECT_EQ(PageLine(), "2/2");
+  EXPECT_EQ(Shown(), (std::vector<int>{6, 7}));
+  Tap(Panel("List/Previous Page"));
+  EXPECT_EQ(PageLine(), "1/2");
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  Tap(Entry(5));
+  Tap(Panel("List/Next Page"));
+  EXPECT_EQ(Shown(), (std::vector<int>{6, 7}));
+  EXPECT_EQ(menu().GetSelected(), "Design 3") << "paging keeps the selection";
+}
+
+TEST_F(SavingMenu, FlightMenuSavesAndLoadsByTaps) {
+  ASSERT_TRUE(Ref::SaveJsonString(design->ToText(false), Saving::SaveKey::ToLaunch));
+  Open(Ref::SceneType::Game, Ref::SceneType::Build);
+  ASSERT_TRUE(Ref::mainVessel);
+  World world = World::GetWorldByName();
+  engine::Node* canvas = nullptr;
+  for (const auto& root : eng.roots())
+    if (!canvas) canvas = root->Find("Flight Canvas");
+  ASSERT_TRUE(canvas);
+
+  // With no quicksaves the panel says so, and nothing is left on the message line once it closes.
+  Tap(canvas->Find("Menu Button"));
+  eng.RunFrames(20, kFrame);
+  Tap(canvas->Find("Dropdown/Dropdown Menu/Load"));
+  ASSERT_TRUE(PanelShown());
+  EXPECT_TRUE(menu().emptyText->activeInHierarchy());
+  EXPECT_EQ(Message(), "");
+  Tap(Panel("Close"));
+  EXPECT_FALSE(PanelShown());
+  EXPECT_EQ(Message(), "");
+
+  Tap(canvas->Find("Menu Button"));
+  eng.RunFrames(20, kFrame);
+  Tap(canvas->Find("Dropdown/Dropdown Menu/Save"));
+  EXPECT_EQ(world.GetQuicksavesList(), std::vector<std::string>{"20240305_140709"});
+  const Double3 where = Ref::mainVessel->GetGlobalPosition();
+  Ref::mainVessel->DestroyVessel();
+  eng.Frame(kFrame);
+
+  Tap(canvas->Find("Menu Button"));
+  eng.RunFrames(20, kFrame);
+  Tap(canvas->Find("Dropdown/Dropdown Menu/Load"));
+  ASSERT_EQ(menu().names.size(), 1u);
+  Tap(Entry(0));
+  Tap(Panel("Buttons/Load"));
+  ASSERT_TRUE(Ref::mainVessel);
+  EXPECT_LT((Ref::mainVessel->GetGlobalPosition() - where).magnitude2d(), 0.01);
+  EXPECT_FALSE(PanelShown());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/component_types.hpp"
 #include "app/scenes.hpp"
 #include "buildscene/build.hpp"
+#include "core/localization_text.hpp"
 #include "core/main_menu.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
@@ -14,6 +15,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
@@ -52,6 +54,12 @@ class WorldResume : public testing::UserDirTest {
     for (const fs::path& f : engine::files::ListFiles(fs::path(world.persistantPath.path).parent_path()))
       names.push_back(f.filename().string());
     return names;
+  }
+
+  // The translation key the exit button's caption shows.
+  static std::string ExitCaption() {
+    auto* caption = Build::main->exitButton->node()->GetComponent<LocalizationText>();
+    return caption ? caption->key : "";
   }
 
   engine::Engine eng;
@@ -116,7 +124,8 @@ TEST_F(WorldResume, LeavingTheBuildSceneReturnsToTheFlightOnlyWhenTheWorldHasACo
   Ref::controller->BuildNew();  // saves the world on the way out
   eng.RunFrames(2, kFrame);
   ASSERT_EQ(Ref::currentScene, Ref::SceneType::Build);
-  ASSERT_TRUE(Build::main);
+  ASSERT_TRUE(Build::main && Build::main->exitButton);
+  EXPECT_EQ(ExitCaption(), "Build.Resume") << "the exit says it resumes the flight";
   Build::main->Exit();
   eng.RunFrames(2, kFrame);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::Game);
@@ -128,7 +137,8 @@ TEST_F(WorldResume, LeavingTheBuildSceneReturnsToTheFlightOnlyWhenTheWorldHasACo
   Ref::mainVessel->DestroyVessel();
   Ref::controller->BuildNew();
   eng.RunFrames(2, kFrame);
-  ASSERT_TRUE(Build::main);
+  ASSERT_TRUE(Build::main && Build::main->exitButton);
+  EXPECT_EQ(ExitCaption(), "Build.Exit");
   Build::main->Exit();
   eng.RunFrames(2, kFrame);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);

@@ -39,7 +39,9 @@ void FlightCommands::RegisterType(engine::Registry& registry) {
       .Op("DecelerateTime", &FlightCommands::DecelerateTime)
       .Op("Relaunch", &FlightCommands::Relaunch)
       .Op("BuildNew", &FlightCommands::BuildNew)
-      .Op("AskExit", &FlightCommands::AskExit);
+      .Op("AskExit", &FlightCommands::AskExit)
+      .Op("Save", engine::ArgKind::None, [](FlightCommands&, const engine::OpArg&) { if (saveMenuSave) saveMenuSave(); })
+      .Op("Load", engine::ArgKind::None, [](FlightCommands&, const engine::OpArg&) { if (saveMenuLoad) saveMenuLoad(); });
 }
 
 Vessel* FlightCommands::SelectedVessel() {

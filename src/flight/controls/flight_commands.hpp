@@ -1,6 +1,7 @@
 #pragma once
 // The flight's commands bound to buttons: the throttle switch, recovering a landed vessel (or ending
 // the mission with the controlled one), clearing debris and destroying a selected vessel.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class FlightCommands : public engine::Behaviour {
   void Relaunch();
   void BuildNew();
   void AskExit();
+  // The scene's save menu (set by it): save under the time, open the list.
+  static inline std::function<void()> saveMenuSave, saveMenuLoad;
 
   static void RegisterType(engine::Registry& registry);
 

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The save/load panel of the build scene under a real X server, driven by xdotool with the mouse
+# and keys: a shipped design loaded from the list by a double click, saved under the time (Ctrl+S)
+# and under a typed name, loaded back by a click and the Load button; screenshots (F12) of the
+# panel in portrait and, after turning the window, in landscape with the keyboard up.
+# Run inside xvfb-run; prints lines for the test to check.
+# Usage: saving_session.sh PROGRAM USER_DIR
+set -u
+program=$1
+export APSIS_USER_DIR=$2 SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+log=$APSIS_USER_DIR/session.log
+
+"$program" --scene Build 2>>"$log" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --name '^Apsis$' | head -1)
+if [ -z "$wid" ]; then
+  echo "no window"
+  kill -TERM "$pid"
+  exit 1
+fi
+sleep 1.5
+xdotool windowfocus --sync "$wid"
+
+# The panel is centred; (ux, uy) reference units from its centre, y up, at the canvas's scale.
+at() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v ux="$1" -v uy="$2" 'BEGIN {
+    if (w < h) { s = w / 750; if (h / 1334 < s) s = h / 1334 } else { s = w / 1334; if (h / 750 < s) s = h / 750 }
+    printf "%d %d", w / 2 + ux * s, h / 2 - uy * s }'
+}
+tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep 0.3; }
+entry() { echo 0 $((255 - 70 * $1)); }
+shot() {
+  local after
+  xdotool key F12
+  sleep 0.5
+  after=$(ls -t "$APSIS_USER_DIR"/Screenshots/apsis-*.png 2>/dev/null | head -1)
+  [ -n "$after" ] && echo "shot $1 $after"
+}
+
+xdotool key ctrl+o
+sleep 0.4
+shot portrait-list
+# Two-Stage Orbiter is the third of the shipped designs.
+xdotool mousemove --window "$wid" $(at $(entry 2)) click --repeat 2 --delay 120 1
+sleep 0.5
+grep -q "Loaded Two-Stage Orbiter" "$log" && echo "shipped loaded"
+xdotool key ctrl+s
+sleep 0.4
+grep -q "Saved the design as " "$log" && echo "time saved"
+xdotool key ctrl+o
+sleep 0.4
+tap -95 -240
+shot portrait-keyboard
+xdotool type --delay 60 "My Orbiter"
+sleep 0.3
+xdotool key Return
+sleep 0.5
+[ -f "$APSIS_USER_DIR/Saving/Blueprints/My Orbiter.bp" ] && echo "name saved"
+xdotool key ctrl+o
+sleep 0.4
+tap $(entry 4)
+tap -160 -320
+grep -q "Loaded My Orbiter" "$log" && echo "named loaded"
+
+xdotool windowsize "$wid" 1280 720
+sleep 0.8
+xdotool key ctrl+o
+sleep 0.4
+tap $(entry 4)
+shot landscape-list
+tap -95 -240
+shot landscape-keyboard
+xdotool key Escape
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+kill -TERM "$pid"
+wait "$pid"
+echo "exit $?"
