@@ -95,10 +95,14 @@ def keyboard():
         y = top - r * 72
         left = -(len(keys) - 1) * pitch / 2
         for k, c in enumerate(keys):
-            rows.append(button("Key " + c, "Type", (left + k * pitch, y), (60, 64), KEY, c, font=34, arg=c))
+            # Letters get their caps (as shift says) from the menu; digits stand as they are.
+            children = [] if c.isdigit() else [label("Text", "", 34)]
+            key = button("Key " + c, "Type", (left + k * pitch, y), (60, 64), KEY, c if c.isdigit() else "", font=34, arg=c)
+            key["children"] += children
+            rows.append(key)
     y = top - 3 * 72
-    rows.append(button("Shift", "Shift", (-288, y), (92, 64), STEEL, "⇧", font=34, id="shiftKey"))
-    rows.append(button("Backspace", "Backspace", (288, y), (92, 64), STEEL, "⌫", font=34))
+    rows.append(button("Shift", "Shift", (-288, y), (92, 64), STEEL, "⇧", "Saves.Shift", 34, id="shiftKey"))
+    rows.append(button("Backspace", "Backspace", (288, y), (92, 64), STEEL, "⌫", "Saves.Backspace", 34))
     y = top - 4 * 72
     rows.append(button("Space", "Type", (-80, y), (420, 64), KEY, "空格", "Saves.Space", 28, arg=" "))
     rows.append(button("Done", "CreateSave", (220, y), (160, 64), GREEN, "完成", "Saves.Done", 30))
@@ -122,8 +126,8 @@ def saving_layout():
               alignment=3, id="placeholder"),
         label("Typed", "", 30, pos=(0, 0), box=(440, 70), alignment=3, id="inputField")])
     box = node("Panel", [rect((0, 0), BOX), image(PANEL)], [
-        label("Title", "存档", 40, pos=(0, 330), box=(520, 60), id="titleText"),
-        button("Close", "CloseMenus", (300, 330), (64, 64), STEEL, "×", font=40),
+        label("Title", "", 40, pos=(0, 330), box=(520, 60), id="titleText"),
+        button("Close", "CloseMenus", (300, 330), (64, 64), STEEL, "×", "Rewards.Close", 40),
         list_view, keyboard(), name_field,
         button("Save", "SaveButton", (245, -240), (170, 70), GREEN, "保存", "Build.Save"),
         node("Buttons", [rect((0, 0), BOX)], [

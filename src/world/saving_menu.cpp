@@ -160,6 +160,7 @@ void Menu::StartLoadProcess() {
 }
 
 void Menu::LoadSaveFiles() {
+  lastClicked_ = -1;  // a rebuilt list may hold another item at the index tapped last
   names.clear();
   shippedCount = 0;
   if (kind == Kind::Blueprints) {

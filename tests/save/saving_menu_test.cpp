@@ -3,6 +3,7 @@
 // after a confirmation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/component_types.hpp"
@@ -86,6 +87,17 @@ class SavingMenu : public testing::UserDirTest {
   }
   engine::Node* Panel(const std::string& path) const { return menu().node()->Find("Menu/Panel/" + path); }
   engine::Node* Entry(int i) const { return menu().saveFilesPool.at(static_cast<size_t>(i)).get(); }
+  static int ShippedCount() {
+    int n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(engine::files::DataDir() / "Blueprints"))
+      n += f.path().extension() == ".bp";
+    return n;
+  }
+  int Index(const std::string& name) const {
+    const auto& names = menu().names;
+    const auto at = std::find(names.begin(), names.end(), name);
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+  }
   bool PanelShown() const { return menu().menuPanel && menu().menuPanel->activeInHierarchy(); }
   std::string PageLine() const { return menu().pageText ? menu().pageText->text : ""; }
   std::vector<int> Shown() const {
@@ -111,15 +123,21 @@ TEST_F(SavingMenu, BuildSceneSavesListsPagesLoadsAndDeletesBlueprints) {
   Keys({engine::keys::kLeftCtrl, 's'});
   EXPECT_EQ(Blueprint::GetBlueprintNames(), std::vector<std::string>{"20240305_140709"});
   EXPECT_EQ(Message(), "已保存");
-  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
+  // The shipped designs come first; enough of the player's follow that the last page holds one.
+  const int shipped = ShippedCount();
+  int designs = 1;
+  while ((shipped + 1 + designs) % Saving::Menu::savesPerPage != 1) ++designs;
+  const int total = shipped + 1 + designs, last = total - 1, lastPage = last / Saving::Menu::savesPerPage;
+  for (int i = 1; i <= designs; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
 
-  // The three shipped designs and four of the player's make two pages; the list opens on the
-  // last, with the seventh alone.
+  // The list opens on the last page, with the last item alone.
   Keys({engine::keys::kLeftCtrl, 'o'});
   ASSERT_TRUE(menu().displayingLoadMenu);
-  EXPECT_EQ(menu().page, 1);
-  EXPECT_EQ(Shown(), std::vector<int>{6}) << "off-page entries are hidden";
-  EXPECT_EQ(PageLine(), "2/2");
+  ASSERT_EQ(static_cast<int>(menu().names.size()), total);
+  EXPECT_EQ(menu().shippedCount, shipped);
+  EXPECT_EQ(menu().page, lastPage);
+  EXPECT_EQ(Shown(), std::vector<int>{last}) << "off-page entries are hidden";
+  EXPECT_EQ(PageLine(), std::to_string(lastPage + 1) + "/" + std::to_string(lastPage + 1));
   Keys({engine::keys::kDown});
   EXPECT_EQ(menu().selectedSave, 0);
   EXPECT_EQ(menu().page, 0) << "the arrow keys move the selection, and the page with it";
@@ -129,30 +147,31 @@ TEST_F(SavingMenu, BuildSceneSavesListsPagesLoadsAndDeletesBlueprints) {
   engine::Input::Main().QueueScroll(-1);
   eng.Frame(kFrame);
   EXPECT_EQ(menu().page, 1) << "the wheel pages";
-  menu().MovePage(-1);
-  menu().SetSelectedSave(6);
-  EXPECT_EQ(menu().page, 1) << "selecting an item on the next page goes there";
+  menu().MovePage(-1000);
+  menu().SetSelectedSave(last);
+  EXPECT_EQ(menu().page, lastPage) << "selecting an item on another page goes there";
 
   // Delete asks first; confirmed, the file goes and the selection with it.
-  menu().SetSelectedSave(4);
+  menu().SetSelectedSave(shipped + 1);
   EXPECT_EQ(menu().GetSelected(), "Design 1");
   menu().DeleteSelectedSave();
   ASSERT_TRUE(MenuManager::main->warningOpen());
-  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 4u) << "nothing is deleted before the answer";
+  EXPECT_EQ(static_cast<int>(Blueprint::GetBlueprintNames().size()), designs + 1) << "nothing is deleted before the answer";
   MenuManager::main->ConfirmWarning();
   eng.RunFrames(12, kFrame);
-  EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 3u);
+  EXPECT_EQ(static_cast<int>(Blueprint::GetBlueprintNames().size()), designs);
   EXPECT_EQ(menu().selectedSave, -1);
-  EXPECT_EQ(menu().names.size(), 6u);
+  EXPECT_EQ(static_cast<int>(menu().names.size()), total - 1);
 
   // A double click loads the design into the build area and closes the list.
   Build::main->LoadSave(Blueprint{});
   EXPECT_TRUE(Build::main->buildGrid->parts.empty());
-  menu().MovePage(-10);
-  ASSERT_EQ(menu().names.at(1), "Sounding Rocket");
-  menu().ClickEntry(1);
+  const int rocket = Index("Sounding Rocket");
+  ASSERT_GE(rocket, 0);
+  menu().SetSelectedSave(rocket);
+  menu().ClickEntry(rocket);
   EXPECT_TRUE(menu().displayingLoadMenu);
-  menu().ClickEntry(1);
+  menu().ClickEntry(rocket);
   EXPECT_FALSE(menu().displayingLoadMenu);
   EXPECT_EQ(Build::main->buildGrid->parts.size(), parts);
 }
@@ -202,14 +221,18 @@ TEST_F(SavingMenu, ANewPlayerTapsTheBuildListAndLoadsAShippedDesign) {
   engine::Node* loadButton = Build::main->node()->Find("Build UI/Load Button");
   Tap(loadButton);
   ASSERT_TRUE(PanelShown()) << "the Load button opens the list";
-  EXPECT_EQ(menu().names, (std::vector<std::string>{"Lander", "Sounding Rocket", "Two-Stage Orbiter"}));
-  EXPECT_TRUE(Entry(2)->Find("Example")->activeSelf()) << "shipped designs are marked";
+  EXPECT_EQ(static_cast<int>(menu().names.size()), ShippedCount()) << "only the shipped designs";
+  const int orbiter = Index("Two-Stage Orbiter");
+  ASSERT_GE(orbiter, 0);
+  for (int i = 0; i < menu().shippedCount; ++i)
+    EXPECT_TRUE(Entry(i)->Find("Example")->activeSelf()) << "shipped designs are marked";
   EXPECT_FALSE(menu().emptyText->activeSelf());
+  menu().MovePage(orbiter / Saving::Menu::savesPerPage - menu().page);
 
   // Shipped designs are never deleted.
-  Tap(Entry(2));
-  EXPECT_EQ(menu().selectedSave, 2);
-  EXPECT_TRUE(Entry(2)->child(0)->activeSelf()) << "the selection is highlighted";
+  Tap(Entry(orbiter));
+  EXPECT_EQ(menu().selectedSave, orbiter);
+  EXPECT_TRUE(Entry(orbiter)->child(0)->activeSelf()) << "the selection is highlighted";
   Tap(Panel("Buttons/Delete"));
   EXPECT_FALSE(MenuManager::main->warningOpen());
   EXPECT_EQ(Message(), "示例设计不能删除");
@@ -245,32 +268,38 @@ TEST_F(SavingMenu, BuildPanelNamesOnTheKeyboardDeletesWithConfirmationAndPages) 
   // Delete asks, and only the answer deletes.
   menu().StartLoadProcess();
   eng.Frame(kFrame);
-  ASSERT_EQ(menu().names.size(), 4u);
-  Tap(Entry(3));
+  const int shipped = ShippedCount();
+  ASSERT_EQ(static_cast<int>(menu().names.size()), shipped + 1);
+  Tap(Entry(shipped));
   Tap(Panel("Buttons/Delete"));
   ASSERT_TRUE(MenuManager::main->warningOpen());
   EXPECT_EQ(Blueprint::GetBlueprintNames().size(), 1u);
   Tap(MenuManager::main->confirmButton());
   eng.RunFrames(12, kFrame);
   EXPECT_TRUE(Blueprint::GetBlueprintNames().empty());
-  EXPECT_EQ(menu().names.size(), 3u);
+  EXPECT_EQ(static_cast<int>(menu().names.size()), shipped);
   EXPECT_EQ(menu().selectedSave, -1);
 
-  // Eight items: two pages, the page buttons move between them.
-  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
+  // Two items on a second page: the page buttons move between the pages.
+  int designs = 1;
+  while ((shipped + designs) % Saving::Menu::savesPerPage != 2) ++designs;
+  const int total = shipped + designs, pages = (total + 5) / 6;
+  for (int i = 1; i <= designs; ++i) ASSERT_TRUE(Blueprint::CreateBlueprint("Design " + std::to_string(i), *design));
   Tap(Panel("Close"));
   EXPECT_FALSE(PanelShown());
   menu().StartLoadProcess();
   eng.Frame(kFrame);
-  EXPECT_EQ(PageLine(), "2/2");
-  EXPECT_EQ(Shown(), (std::vector<int>{6, 7}));
+  EXPECT_EQ(PageLine(), std::to_string(pages) + "/" + std::to_string(pages));
+  EXPECT_EQ(Shown(), (std::vector<int>{total - 2, total - 1}));
   Tap(Panel("List/Previous Page"));
-  EXPECT_EQ(PageLine(), "1/2");
-  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
-  Tap(Entry(5));
+  EXPECT_EQ(PageLine(), std::to_string(pages - 1) + "/" + std::to_string(pages));
+  const int first = (pages - 2) * 6;
+  EXPECT_EQ(Shown(), (std::vector<int>{first, first + 1, first + 2, first + 3, first + 4, first + 5}));
+  Tap(Entry(first + 5));
+  const std::string selected = menu().GetSelected();
   Tap(Panel("List/Next Page"));
-  EXPECT_EQ(Shown(), (std::vector<int>{6, 7}));
-  EXPECT_EQ(menu().GetSelected(), "Design 3") << "paging keeps the selection";
+  EXPECT_EQ(Shown(), (std::vector<int>{total - 2, total - 1}));
+  EXPECT_EQ(menu().GetSelected(), selected) << "paging keeps the selection";
 }
 
 TEST_F(SavingMenu, FlightMenuSavesAndLoadsByTaps) {

@@ -30,7 +30,12 @@ at() {
     printf "%d %d", w / 2 + ux * s, h / 2 - uy * s }'
 }
 tap() { xdotool mousemove --window "$wid" $(at "$1" "$2") click 1; sleep 0.3; }
-entry() { echo 0 $((255 - 70 * $1)); }
+# Entry i of the list (six a page) when its page is shown.
+entry() { echo 0 $((255 - 70 * ($1 % 6))); }
+# The shipped designs lead the list, sorted by name; the player's follow, oldest first.
+shipped=$(cd "$(dirname "$program")/data/Blueprints" && LC_ALL=C ls -1 -- *.bp | sed 's/\.bp$//')
+count=$(echo "$shipped" | wc -l)
+orbiter=$(( $(echo "$shipped" | grep -n -x "Two-Stage Orbiter" | cut -d: -f1) - 1 ))
 shot() {
   local after
   xdotool key F12
@@ -42,8 +47,9 @@ shot() {
 xdotool key ctrl+o
 sleep 0.4
 shot portrait-list
-# Two-Stage Orbiter is the third of the shipped designs.
-xdotool mousemove --window "$wid" $(at $(entry 2)) click --repeat 2 --delay 120 1
+# The list opens on its last page: back to the Two-Stage Orbiter's.
+for _ in $(seq $(( (count - 1) / 6 - orbiter / 6 ))); do tap -210 -165; done
+xdotool mousemove --window "$wid" $(at $(entry "$orbiter")) click --repeat 2 --delay 120 1
 sleep 0.5
 grep -q "Loaded Two-Stage Orbiter" "$log" && echo "shipped loaded"
 xdotool key ctrl+s
@@ -60,7 +66,7 @@ sleep 0.5
 [ -f "$APSIS_USER_DIR/Saving/Blueprints/My Orbiter.bp" ] && echo "name saved"
 xdotool key ctrl+o
 sleep 0.4
-tap $(entry 4)
+tap $(entry $((count + 1)))  # the newest, on the last page
 tap -160 -320
 grep -q "Loaded My Orbiter" "$log" && echo "named loaded"
 
@@ -68,7 +74,7 @@ xdotool windowsize "$wid" 1280 720
 sleep 0.8
 xdotool key ctrl+o
 sleep 0.4
-tap $(entry 4)
+tap $(entry $((count + 1)))
 shot landscape-list
 tap -95 -240
 shot landscape-keyboard
