@@ -2,6 +2,7 @@
 
 #include "engine/log.hpp"
 
+#include "core/menu_manager.hpp"
 #include "core/ui_click.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
@@ -56,6 +57,10 @@ bool BasePanel::OnTop() const {
   if (!node()->activeInHierarchy()) return false;
   const engine::UIButton* hit = UIButtonAt({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f});
   return hit && hit->node()->IsDescendantOf(node());
+}
+
+void BasePanel::SetMenuBack(bool on) {
+  if (MenuManager::main) MenuManager::main->enabledMenuBack = on;
 }
 
 bool BasePanel::UseKey(int key) const { return OnTop() && engine::Input::Main().UseKeyDown(key); }

@@ -41,6 +41,9 @@ class BasePanel : public engine::Behaviour {
   bool OnTop() const;
   // A key press for this panel: it is on top, and nothing used the press before it this frame.
   bool UseKey(int key) const;
+  // The prop, task and blueprint panels cover the scene like a menu (the menu backdrop flag): the
+  // scene's own taps and keys stay off while one is shown.
+  static void SetMenuBack(bool on);
 };
 
 // Opens panels by class: the first show instantiates "HalvikTools/UI/<class>" and registers it; a

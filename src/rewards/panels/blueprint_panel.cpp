@@ -1,6 +1,6 @@
 #include "rewards/panels/blueprint_panel.hpp"
 
-#include <spdlog/spdlog.h>
+#include "engine/log.hpp"
 
 #include "buildscene/build.hpp"
 #include "core/localization_manager.hpp"
@@ -23,16 +23,11 @@ namespace {
 // The grid's cells in reference units: three items a row, rows from the top.
 constexpr int kColumns = 3;
 constexpr float kCellWidth = 200, kCellHeight = 250;
-
-void SetMenuBack(bool on) {
-  if (MenuManager* menu = MenuManager::main.get()) menu->enabledMenuBack = on;
-}
 }  // namespace
 
 void RegisterBlueprintPanelTypes(engine::Registry& registry) {
   BluePrintPanel::RegisterType(registry);
   BlueprintTemplateItem::RegisterType(registry);
-  OpenBlueprintPanelBtn::RegisterType(registry);
 }
 
 bool LoadTemplateIntoBuild(const std::string& name) {
@@ -57,7 +52,7 @@ void BluePrintPanel::FillGrid() {
   engine::Node* grid = Element("Panel/BlueprintGrid");
   if (!grid) return;
   if (!engine::LoadUILayout(kItemTemplate)) {
-    spdlog::error("blueprint panel: the item template {} is missing", kItemTemplate);
+    engine::LogError("blueprint panel: the item template {} is missing", kItemTemplate);
     return;
   }
   const auto templates = CelvaneProj::Interface().GetModel<GameItemModel>().GetBlueprintTemplates();
@@ -66,7 +61,7 @@ void BluePrintPanel::FillGrid() {
     engine::Node* node = engine::InstantiateUILayout(kItemTemplate, grid);
     auto* item = node ? node->GetComponent<BlueprintTemplateItem>() : nullptr;
     if (!item) {
-      spdlog::error("blueprint panel: {} has no BlueprintTemplateItem on its root", kItemTemplate);
+      engine::LogError("blueprint panel: {} has no BlueprintTemplateItem on its root", kItemTemplate);
       return;
     }
     item->Init(templates[i]);
@@ -125,20 +120,5 @@ void BlueprintTemplateItem::Load() {
   else
     load();
 }
-
-// --- the open button ---
-
-void OpenBlueprintPanelBtn::RegisterType(engine::Registry& registry) {
-  registry.Register<OpenBlueprintPanelBtn>("OpenBlueprintPanelBtn").Op("Open", &OpenBlueprintPanelBtn::Open);
-}
-
-void OpenBlueprintPanelBtn::Awake() {
-  if (auto* click = node()->GetComponent<UIClick>())
-    click->onClick.calls.push_back({engine::Handle<engine::Node>(node()), "OpenBlueprintPanelBtn", "Open", {}});
-  else
-    spdlog::info("{}: OpenBlueprintPanelBtn without a button on its node", node()->name());
-}
-
-void OpenBlueprintPanelBtn::Open() { HGameUI::ShowPanel<BluePrintPanel>(); }
 
 }  // namespace apsis::rewards

@@ -3,6 +3,7 @@
 // build grid (a reward template after a rewarded video), and the button that opens the panel.
 #include "engine/component.hpp"
 #include "rewards/game_models.hpp"
+#include "rewards/panels/open_panel_buttons.hpp"
 #include "rewards/panels/reward_panels.hpp"
 
 namespace apsis::rewards {
@@ -34,15 +35,7 @@ class BlueprintTemplateItem : public engine::Behaviour {
   BlueprintTemplate template_;
 };
 
-// On a button's own node: a tap on that button opens the blueprint panel.
-class OpenBlueprintPanelBtn : public engine::Behaviour {
- public:
-  static void RegisterType(engine::Registry& registry);
-  void Awake() override;
-  void Open();
-};
-
-// The three types above, for the layouts.
+// The types above, for the layouts.
 void RegisterBlueprintPanelTypes(engine::Registry& registry);
 
 // Loads a template by name into the build scene's grid; false (logged) when there is none.

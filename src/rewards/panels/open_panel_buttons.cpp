@@ -3,12 +3,14 @@
 #include "core/ui_click.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
+#include "rewards/panels/blueprint_panel.hpp"
 #include "rewards/panels/build_tutorial_panel.hpp"
 #include "rewards/panels/reward_panels.hpp"
 
 namespace apsis::rewards {
 
 void OpenPanelBtnBase::Awake() {
+  // Without a button the opener is still there for events to call (the main menu's tutorial).
   auto* click = node()->GetComponent<UIClick>();
   if (!click) return;
   engine::BoundCall call;
@@ -28,6 +30,7 @@ void RegisterButton(engine::Registry& registry, const char* name) {
 }  // namespace
 
 void RegisterOpenPanelButtons(engine::Registry& registry) {
+  RegisterButton<OpenBlueprintPanelBtn>(registry, "OpenBlueprintPanelBtn");
   RegisterButton<OpenBuildTutorialPanelBtn>(registry, "OpenBuildTutorialPanelBtn");
   RegisterButton<OpenCheckInPanelBtn>(registry, "OpenCheckInPanelBtn");
   RegisterButton<OpenGamePropPanelBtn>(registry, "OpenGamePropPanelBtn");

@@ -22,10 +22,12 @@ class OpenPanelBtn : public OpenPanelBtnBase {
   void Open() override { HGameUI::ShowPanel<Panel>(); }
 };
 
+class BluePrintPanel;
 class BuildTutorialPanel;
 class CheckInPanel;
 class GamePropPanel;
 class TaskPanel;
+using OpenBlueprintPanelBtn = OpenPanelBtn<BluePrintPanel>;
 using OpenBuildTutorialPanelBtn = OpenPanelBtn<BuildTutorialPanel>;
 using OpenCheckInPanelBtn = OpenPanelBtn<CheckInPanel>;
 using OpenGamePropPanelBtn = OpenPanelBtn<GamePropPanel>;

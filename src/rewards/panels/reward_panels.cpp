@@ -32,14 +32,6 @@ std::string TranslateRewardText(const std::string& text) {
 
 namespace keys = engine::keys;
 
-namespace {
-// The prop, task and blueprint panels cover the scene like a menu: the scene's own taps and keys
-// stay off while one is shown.
-void SetMenuBack(bool on) {
-  if (MenuManager::main) MenuManager::main->enabledMenuBack = on;
-}
-}  // namespace
-
 // --- reward notice ---
 
 void GetRewardPanel::RegisterType(engine::Registry& registry) {
