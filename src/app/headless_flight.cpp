@@ -5,6 +5,7 @@
 #include "app/boot_engine.hpp"
 #include "core/ref.hpp"
 #include "engine/engine.hpp"
+#include "engine/render/render_system.hpp"
 #include "flight/controller.hpp"
 #include "flight/vessel.hpp"
 #include "parts/blueprint.hpp"
@@ -23,7 +24,8 @@ ScratchUserDir::~ScratchUserDir() {
 
 bool HeadlessFlight::Launch(engine::Engine& engine, const Blueprint& design) {
   engine_ = &engine;
-  BootEngine(engine, nullptr);
+  // Nobody watches and nobody touches: nothing is laid out or drawn.
+  BootEngine(engine, nullptr).active = false;
   // The scene launches what the build scene left under ToLaunch.
   Ref::lastScene = Ref::SceneType::Build;
   if (!Ref::SaveJsonString(design.ToText(false), Saving::SaveKey::ToLaunch) ||
@@ -32,6 +34,9 @@ bool HeadlessFlight::Launch(engine::Engine& engine, const Blueprint& design) {
     return false;
   }
   engine.Frame(engine.fixedDeltaTime());
+  // The scratch world is thrown away with its folder: writing it every 15 game seconds (every frame
+  // in a fast warp) would only cost time.
+  if (Controller* controller = Controller::Main()) controller->saves.updatePersistant = nullptr;
   if (!Ref::mainVessel) {
     error_ = "the design could not be placed on the pad";
     return false;

@@ -28,6 +28,11 @@ std::pair<std::string_view, std::string_view> SplitTail(std::string_view text) {
   return {text.substr(0, end), text.substr(end)};
 }
 
+// The first two bytes of a text of at least two.
+uint16_t Lead(std::string_view text) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]));
+}
+
 }  // namespace
 
 LocalizationManager& LocalizationManager::GetInstance() {
@@ -94,12 +99,18 @@ std::string LocalizationManager::Translate(std::string_view text) const {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const std::pair<std::string, std::string>* hit = nullptr;
-    if (static_cast<unsigned char>(text[i]) >= 0x80)
-      for (const auto& piece : pieces_)
-        if (text.substr(i, piece.first.size()) == piece.first) {
-          hit = &piece;
-          break;
-        }
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      auto tryPieces = [&](const std::vector<size_t>& candidates) {
+        for (size_t k : candidates)
+          if (text.substr(i, pieces_[k].first.size()) == pieces_[k].first) {
+            hit = &pieces_[k];
+            return;
+          }
+      };
+      if (i + 1 < text.size())
+        if (auto it = piecesByLead_.find(Lead(text.substr(i))); it != piecesByLead_.end()) tryPieces(it->second);
+      if (!hit) tryPieces(shortPieces_);
+    }
     if (hit) {
       out += hit->second;
       i += hit->first.size();
@@ -161,6 +172,14 @@ std::vector<std::string> LocalizationManager::LoadTable(std::string_view text, s
   }
   std::stable_sort(pieces_.begin(), pieces_.end(),
                    [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  piecesByLead_.clear();
+  shortPieces_.clear();
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    if (pieces_[k].first.size() >= 2)
+      piecesByLead_[Lead(pieces_[k].first)].push_back(k);
+    else
+      shortPieces_.push_back(k);
+  }
   return problems;
 }
 

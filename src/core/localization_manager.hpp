@@ -2,6 +2,7 @@
 // The game's two languages. The translation table data/My/lang.txt holds one text per line as
 // key=Chinese=English; texts that the code writes in Chinese are looked up by their Chinese column,
 // scene texts by key (LocalizationText). The chosen language is kept in the store under "lang".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ class LocalizationManager {
   std::unordered_map<std::string, std::string> keyOfChinese_;  // first key of each Chinese text
   // Chinese texts starting with a non-ASCII character and their English, longest first.
   std::vector<std::pair<std::string, std::string>> pieces_;
+  // The pieces by their first two bytes (indices into pieces_, longest first), and the one-byte ones:
+  // a text is scanned without trying every piece at every character.
+  std::unordered_map<uint16_t, std::vector<size_t>> piecesByLead_;
+  std::vector<size_t> shortPieces_;
 };
 
 // Shorthand for LocalizationManager::GetInstance().Translate(text).

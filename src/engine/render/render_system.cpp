@@ -85,6 +85,7 @@ void RenderSystem::RefreshCanvasFlag(Node& node) {
 }
 
 void RenderSystem::BeginFrame(Engine&) {
+  if (!active) return;
   if (window_) Screen::SetSize(window_->PixelWidth(), window_->PixelHeight());
   // UI hit tests during the frame see this frame's layout, also before the first draw.
   for (Canvas* canvas : canvases_) canvas->Layout(Screen::width(), Screen::height());
@@ -195,6 +196,7 @@ void RenderSystem::DrawAll(Engine&, int width, int height, RenderTarget* target,
 }
 
 void RenderSystem::Render(Engine& engine) {
+  if (!active) return;
   DrawAll(engine, Screen::width(), Screen::height(), nullptr, true);
   if (window_ && Graphics::HasGpu() && presentWindow) window_->Present();  // the loop paces the frames
 }

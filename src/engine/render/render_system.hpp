@@ -43,6 +43,9 @@ class RenderSystem : public EngineSystem {
   uint32_t drawCalls() const { return drawCalls_; }
   Renderer& renderer() { return renderer_; }
   bool presentWindow = true;
+  // Off: no layout and no drawing at all, for runs that nobody watches and that take no touches
+  // (headless flights); the system still tracks what is drawable.
+  bool active = true;
 
  private:
   void DrawAll(Engine& engine, int width, int height, RenderTarget* target, bool ui);

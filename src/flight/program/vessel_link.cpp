@@ -188,8 +188,12 @@ VesselReadout VesselLink::Read(double frameTime) {
   const double radius = pos.magnitude2d();
   r.body = planet->Name();
   r.altitude = radius - planet->Radius();
+  // The controller has sampled the ground under the main vessel of the loaded body this frame.
+  const Controller* controller = Controller::Main();
   r.terrainAltitude =
-      r.altitude - PlanetData::TerrainModule::GetTerrainSampleAtAngle(std::atan2(pos.y, pos.x) * kDegrees, *planet);
+      controller && controller->loadedPlanet == planet
+          ? Ref::mainVesselTerrainHeight
+          : r.altitude - PlanetData::TerrainModule::GetTerrainSampleAtAngle(std::atan2(pos.y, pos.x) * kDegrees, *planet);
   r.speed = vel.magnitude2d();
   if (radius > 0) {
     r.verticalSpeed = (vel.x * pos.x + vel.y * pos.y) / radius;
@@ -207,22 +211,26 @@ VesselReadout VesselLink::Read(double frameTime) {
   PartsManager& parts = *v->partsManager;
   engine::Rigidbody* body = parts.rb2d.get();
   r.mass = body ? body->GetMass() : 0;
+  // From the vessel's own module lists, filed at its formation: a walk over every part's modules
+  // costs more than the rest of the readout.
   std::vector<const ResourceGroup*> all, burning;
-  for (const Part* p : parts.parts) {
-    if (!p || p->destroyed()) continue;
-    if (const auto* tank = p->GetModule<ResourceModule>(); tank && tank->resourceGroup) all.push_back(tank->resourceGroup.get());
-    if (const auto* chute = p->GetModule<ParachuteModule>(); chute && r.parachute == "none") {
+  for (const ResourceGroupKind* kind : parts.resourceGrups)
+    if (const auto* g = dynamic_cast<const ResourceGroup*>(kind); g && g->GroupType() != Resource::Type::Power) all.push_back(g);
+  for (const EngineKind* kind : parts.engineModules) {
+    const auto* e = kind && kind->EngineOn() ? dynamic_cast<const EngineModule*>(kind) : nullptr;
+    if (!e) continue;
+    r.enginesOn = true;
+    r.thrust += e->thrust * (v->throttle->throttleOn ? v->throttle->throttle : 0);
+    for (const auto& flow : e->resourceSources)
+      if (flow)
+        for (const ResourceGroup* g : flow->sources) burning.push_back(g);
+  }
+  for (const Part* p : parts.parts)
+    if (const auto* chute = p && !p->destroyed() ? p->GetModule<ParachuteModule>() : nullptr) {
       static constexpr const char* kStates[] = {"packed", "semi-deployed", "deployed", "cut"};
       r.parachute = kStates[std::clamp(static_cast<int>(chute->state()), 0, 3)];
+      break;
     }
-    if (const auto* e = p->GetModule<EngineModule>(); e && e->EngineOn()) {
-      r.enginesOn = true;
-      r.thrust += e->thrust * (v->throttle->throttleOn ? v->throttle->throttle : 0);
-      for (const auto& flow : e->resourceSources)
-        if (flow)
-          for (const ResourceGroup* g : flow->sources) burning.push_back(g);
-    }
-  }
   r.fuel = FuelOf(all);
   r.stageFuel = FuelOf(burning);
   r.twr = r.mass > 0 ? r.thrust / (r.mass * planet->Gravity()) : 0;
