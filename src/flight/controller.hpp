@@ -68,6 +68,8 @@ class Controller : public engine::Behaviour {
     // The main vessel's throttle changed: the on/off label, the bar, its colour and the percentage
     // (VesselThrottle::PercentText).
     std::function<void(const VesselThrottle& throttle)> showThrottle;
+    // The camera turned at once to the angle it would turn to, and held still (a loaded save).
+    std::function<void()> snapCameraAngle;
   };
   // The map view's part in vessel switching.
   struct MapHooks {
@@ -87,6 +89,12 @@ class Controller : public engine::Behaviour {
     std::function<void(Vector2 deltaPixel)> drag;
     // True when Esc is the map's this frame (it clears the map's selection) rather than the flight's.
     std::function<bool()> consumesEscape;
+    // What a save keeps of the map, and its restoring: the followed body and the view's centre
+    // (x, y) and zoom (z); the map view shown or hidden.
+    std::function<Double3()> position;
+    std::function<Planet*()> followedBody;
+    std::function<void(Planet* body, Double3 position)> restore;
+    std::function<void()> toggle;
   };
   // Stands in for rocket assembly (CreatePartsFromBuild) when set: tests of the scene's start.
   using CreatePartsFromBuildFn = std::function<bool(Double3 pad)>;

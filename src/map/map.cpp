@@ -70,6 +70,15 @@ void Map::Start() {
   controller->map.zoom = [this](float f) { ApplyZoom(f); };
   controller->map.drag = [this](Vector2 d) { ApplyDraging(d); };
   controller->map.consumesEscape = [this] { return ConsumesEscape(); };
+  controller->map.position = [this] { return view_->mapPosition; };
+  controller->map.followedBody = [this] { return view_->followingPlanet; };
+  controller->map.restore = [this](Planet* body, Double3 position) {
+    view_->StopFollowingVessel();
+    view_->followingPlanet = body;
+    view_->UpdateMapPosition(position);
+    view_->UpdateMapZoom(position.z);
+  };
+  controller->map.toggle = [this] { ToggleMap(); };
   Ref::map = engine::Handle<Map>(this);
   if (Ref::main) Ref::main->Map = Ref::map;
   InitializeMap();

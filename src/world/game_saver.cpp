@@ -235,14 +235,19 @@ GameSaver::Quicksave GameSaver::Quicksave::CreateQuicksave(const std::string& sa
   q.vessels = GetVesselSaveData(kept);
   auto it = std::find(kept.begin(), kept.end(), mainVessel);
   q.mainVesselId = it == kept.end() ? -1 : static_cast<int>(it - kept.begin());
-  // The map follows the controlled vessel's body until the map view keeps its own place.
-  if (q.mainVesselId >= 0) {
+  if (controller->map.position && controller->map.followedBody) {
+    q.mapPosition = controller->map.position();
+    if (const Planet* followed = controller->map.followedBody()) q.mapFollowingAdress = followed->Name();
+    if (!Finite(q.mapPosition)) {
+      engine::LogError("Save: the map's place is not a number; the map is saved at its start place");
+      q.mapPosition = {0, 0, 1e7};
+    }
+  } else if (q.mainVesselId >= 0) {  // no map in the scene: it follows the controlled vessel's body
     const VesselSave& m = q.vessels[static_cast<size_t>(q.mainVesselId)];
     q.mapFollowingAdress = m.adress;
     q.mapPosition = {m.globalPosition.x / 10000, m.globalPosition.y / 10000, m.globalPosition.y / 10};
-  } else if (controller->loadedPlanet) {
-    q.mapFollowingAdress = controller->loadedPlanet->Name();
   }
+  if (q.mapFollowingAdress.empty() && controller->loadedPlanet) q.mapFollowingAdress = controller->loadedPlanet->Name();
   return q;
 }
 
@@ -445,15 +450,26 @@ bool GameSaver::LoadGame(const Quicksave& loadedData, std::string* error) {
   }
   if (!mainVessel) engine::LogError("The controlled vessel of the save could not be built");
   Ref::mainVessel = mainVessel ? engine::Handle<Vessel>(mainVessel) : engine::Handle<Vessel>();
-  Ref::mapView = loadedData.mapView;
-  if (controller->map.follow) {
-    Planet* followed = FindBody(loadedData.mapFollowingAdress);
-    controller->map.follow(followed ? followed : body, main.globalPosition);
+  // The map as saved: followed body, centre and zoom, then shown or hidden as it was (toggled once
+  // so it is refreshed, and again when that left it the other way).
+  Planet* followed = FindBody(loadedData.mapFollowingAdress);
+  if (!followed) followed = body;
+  if (controller->map.restore && Finite(loadedData.mapPosition) && loadedData.mapPosition.z > 0)
+    controller->map.restore(followed, loadedData.mapPosition);
+  else if (controller->map.follow)
+    controller->map.follow(followed, main.globalPosition);
+  if (controller->map.toggle) {
+    controller->map.toggle();
+    if (Ref::mapView != loadedData.mapView) controller->map.toggle();
+  } else {
+    Ref::mapView = loadedData.mapView;
   }
   if (mainVessel) mainVessel->SetThrottle(mainVessel->throttle);
+  if (controller->map.redrawOrbits) controller->map.redrawOrbits();
   if (controller->display.repositionFuelIcons) controller->display.repositionFuelIcons();
   Ref::mainVesselHeight = std::hypot(main.globalPosition.x, main.globalPosition.y) - body->Radius();
   Ref::mainVesselAngleToPlanet = static_cast<float>(std::atan2(main.globalPosition.y, main.globalPosition.x) * 57.29578);
+  if (controller->display.snapCameraAngle) controller->display.snapCameraAngle();
   return true;
 }
 

@@ -17,6 +17,13 @@
 #include "engine/input/input_system.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
+#include "flight/display/flight_camera.hpp"
+#include "flight/planet_manager.hpp"
+#include "map/map.hpp"
+#include "map/map_view.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/node.hpp"
+#include "world/game_saver.hpp"
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "world/world.hpp"
@@ -142,6 +149,69 @@ TEST_F(WorldResume, LeavingTheBuildSceneReturnsToTheFlightOnlyWhenTheWorldHasACo
   Build::main->Exit();
   eng.RunFrames(2, kFrame);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);
+}
+
+TEST_F(WorldResume, ALoadRestoresTheMapTheCameraAngleAndDistance) {
+  Open(Ref::SceneType::Build);
+  ASSERT_TRUE(Ref::mainVessel);
+  eng.RunFrames(30, kFrame);
+  Controller& c = *Ref::controller;
+  Map* map = Ref::map.get();
+  engine::Node* ui = eng.Find("Flight Interface");
+  FlightCamera* camera = ui ? ui->GetComponent<FlightCamera>() : nullptr;
+  ASSERT_TRUE(map && map->view() && camera && Ref::main && Ref::main->Camera);
+  MapView& view = *map->view();
+  const unsigned flightMask = Ref::main->Camera->cullingMask;
+  // A save of the scene, through its text as a file holds it.
+  auto saved = [] {
+    return GameSaver::FromText(GameSaver::ToText(GameSaver::Quicksave::CreateQuicksave("view")), "view", nullptr)
+        .value_or(GameSaver::Quicksave{});
+  };
+
+  // Saved with the map shown, moved and zoomed, and the camera further out.
+  map->ToggleMap();
+  view.UpdateMapZoom(4e6);
+  view.UpdateMapPosition({1500, -800, 0});
+  c.cameraDistanceGame = 75;
+  const Planet* followed = view.followingPlanet;
+  ASSERT_TRUE(followed);
+  const GameSaver::Quicksave withMap = saved();
+  EXPECT_TRUE(withMap.mapView);
+
+  // Everything changed, then loaded back.
+  map->ToggleMap();
+  view.UpdateMapZoom(9e6);
+  view.UpdateMapPosition({0, 0, 0});
+  c.cameraDistanceGame = 30;
+  camera->camAngle = 123;
+  camera->camAngularVelocity = 5;
+  ASSERT_TRUE(GameSaver::LoadGame(withMap));
+  EXPECT_TRUE(Ref::mapView);
+  EXPECT_NE(Ref::main->Camera->cullingMask, flightMask) << "the camera looks at the map";
+  EXPECT_EQ(view.followingPlanet, followed);
+  EXPECT_NEAR(view.mapPosition.x, 1500, 1e-6);
+  EXPECT_NEAR(view.mapPosition.y, -800, 1e-6);
+  EXPECT_NEAR(view.mapPosition.z, 4e6, 1e-3);
+  EXPECT_EQ(c.cameraDistanceGame, 75);
+  // On the pad the ground is down: the camera is turned at once, not swung round over seconds.
+  const float upright = std::remainder(Ref::mainVesselAngleToPlanet - 90, 360.f);
+  EXPECT_NEAR(camera->camAngle, upright, 1e-4);
+  EXPECT_EQ(camera->camAngularVelocity, 0);
+  EXPECT_NEAR(Ref::main->Camera->node()->localRotation(), upright, 1e-4);
+  eng.RunFrames(2, kFrame);
+  ASSERT_TRUE(Ref::planetManager);
+  EXPECT_EQ(Ref::planetManager->fogDistance, 75) << "the fog follows the camera's distance";
+
+  // Saved with the map hidden, loaded while it is shown: the flight view comes back.
+  map->ToggleMap();
+  ASSERT_FALSE(Ref::mapView);
+  eng.RunFrames(2, kFrame);
+  const GameSaver::Quicksave withoutMap = saved();
+  map->ToggleMap();
+  ASSERT_TRUE(GameSaver::LoadGame(withoutMap));
+  EXPECT_FALSE(Ref::mapView);
+  eng.RunFrames(2, kFrame);
+  EXPECT_EQ(Ref::main->Camera->cullingMask, flightMask);
 }
 
 }  // namespace

@@ -30,10 +30,21 @@ void FlightCamera::Hook() {
       c->PositionCameraGame();
     }
   };
+  controller->display.snapCameraAngle = [self] {
+    if (FlightCamera* c = self.get()) {
+      c->UpdateCameraRotation(0);
+      c->camAngle = std::remainder(c->camTargetAngle, 360.f);
+      c->camAngularVelocity = 0;
+      if (Ref::main && Ref::main->Camera) Ref::main->Camera->node()->SetLocalRotation(c->camAngle);
+    }
+  };
 }
 
 void FlightCamera::OnDestroy() {
-  if (Controller* controller = Controller::Main()) controller->display.positionCamera = nullptr;
+  if (Controller* controller = Controller::Main()) {
+    controller->display.positionCamera = nullptr;
+    controller->display.snapCameraAngle = nullptr;
+  }
 }
 
 float FlightCamera::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime) {
