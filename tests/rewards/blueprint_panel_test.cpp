@@ -8,6 +8,7 @@
 #include "buildscene/build_scene_fixture.hpp"
 #include "core/localization_manager.hpp"
 #include "core/menu_manager.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/window.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -131,6 +132,16 @@ TEST_F(BlueprintPanelScene, TheBuildButtonOpensTheTemplatesAndATapPutsOneOnTheGr
   Tap(ButtonPixel("Blueprints Button"));
   Tap(Centre(panel->node()->Find("Panel/CloseBtn")));
   Frames(1);
+  EXPECT_EQ(HGameUI::GetPanel<BluePrintPanel>(), nullptr);
+  EXPECT_FALSE(MenuManager::EnabledMenuBack());
+
+  // Opened anew after closing; Esc closes it on the desktop.
+  Tap(ButtonPixel("Blueprints Button"));
+  ASSERT_NE(HGameUI::GetPanel<BluePrintPanel>(), nullptr);
+  engine::Input::Main().QueueKey(engine::keys::kEscape, true);
+  Frames(1);
+  engine::Input::Main().QueueKey(engine::keys::kEscape, false);
+  Frames(2);
   EXPECT_EQ(HGameUI::GetPanel<BluePrintPanel>(), nullptr);
   EXPECT_FALSE(MenuManager::EnabledMenuBack());
 }

@@ -7,6 +7,7 @@
 #include "core/localization_text.hpp"
 #include "core/menu_manager.hpp"
 #include "core/ui_click.hpp"
+#include "engine/input/keys.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -71,6 +72,10 @@ void BluePrintPanel::FillGrid() {
       rect->anchoredPosition = {(col - (kColumns - 1) / 2.0f) * kCellWidth, ((rows - 1) / 2.0f - row) * kCellHeight};
     }
   }
+}
+
+void BluePrintPanel::Update() {
+  if (UseKey(engine::keys::kEscape)) Close();
 }
 
 void BluePrintPanel::ShowPanel(const PanelAction& action) {

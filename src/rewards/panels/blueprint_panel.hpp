@@ -18,6 +18,8 @@ class BluePrintPanel : public BasePanel {
   void HidePanel(const PanelAction& action = {}) override;
   void ClosePanel(const PanelAction& action = {}) override;
   void Close() { ClosePanel(); }
+  // Esc closes it.
+  void Update() override;
 
  private:
   void FillGrid();
