@@ -46,6 +46,9 @@ by=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 1334 < s) s 
 xdotool mousemove --window "$wid" "$bx" "$by" click 1
 sleep 0.5
 grep -q "Panel BuildTutorialPanel opened" "$log" && echo "tutorial opened"
+xdotool key F12  # a picture of the tutorial's first page in the real window
+sleep 0.5
+ls "$APSIS_USER_DIR"/Screenshots/*.png >/dev/null 2>&1 && echo "tutorial pictured"
 for _ in 1 2 3 4 5; do xdotool key Return; sleep 0.2; done  # four pages on, then start
 sleep 0.5
 grep -q "Loading scene Build" "$log" && echo "build reached"

@@ -23,6 +23,7 @@ TEST(DesktopSession, FirstStartFitsTheScreenSwitchesToEnglishReachesBuildAndReme
   EXPECT_NE(out.find("check-in offered\n"), std::string::npos) << out;
   EXPECT_NE(out.find("language en\n"), std::string::npos) << out;
   EXPECT_NE(out.find("tutorial opened\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("tutorial pictured\n"), std::string::npos) << out;
   EXPECT_NE(out.find("build reached\n"), std::string::npos) << out;
   EXPECT_NE(out.find("fullscreen toggled\n"), std::string::npos) << out;
   EXPECT_NE(out.find("second 100 0 450 800\n"), std::string::npos) << out;
