@@ -5,72 +5,28 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "core/localization_manager.hpp"
 #include "core/localization_text.hpp"
-#include "core/menu_fixture.hpp"
-#include "engine/render/image.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/render/window.hpp"
 #include "engine/ui/ui_image.hpp"
-#include "support/temp_folder.hpp"
+#include "rewards/panel_fixture.hpp"
 
 namespace apsis::rewards {
 namespace {
 
-class BuildTutorial : public MenuSceneTest {
+class BuildTutorial : public PanelSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    engine::WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    glWindow = engine::Window::Open(options);
-  }
-  static void TearDownTestSuite() { glWindow.reset(); }
   void SetUp() override {
-    user_ = std::make_unique<testing::ScopedUserDir>(folder_.path());
-    LocalizationManager::ResetInstance();
-    window = glWindow.get();
-    MenuSceneTest::SetUp();
-    if (render) render->presentWindow = false;
+    PanelSceneTest::SetUp();
     eng.RegisterScene("Build", [] {});
   }
-  void TearDown() override { LocalizationManager::ResetInstance(); }
   engine::Node* Button(const char* name) { return panel->node()->Find(std::string("Panel/") + name); }
-  void TapButton(const char* name) {
-    engine::Node* b = Button(name);
-    ASSERT_NE(b, nullptr) << name;
-    Tap(b->GetComponent<engine::UIRect>()->PixelPosition());
-  }
+  void TapButton(const char* name) { TapAt(Button(name)); }
   bool Shown(const char* name) { return Button(name)->activeInHierarchy(); }
-  void Shoot(const std::string& name) {
-    if (!glWindow) return;
-    for (const char* lang : {"zh", "en"}) {
-      LocalizationManager::GetInstance().setLang(lang);
-      for (bool landscape : {false, true}) {
-        const int w = landscape ? 1334 : 750, h = landscape ? 750 : 1334;
-        engine::Screen::SetSize(w, h);
-        eng.Frame(kFrame);
-        const auto out = std::filesystem::path(APSIS_BINARY_DIR) / "render_tests";
-        std::filesystem::create_directories(out);
-        engine::WritePng(out / ("tutorial_" + name + "_" + lang + (landscape ? "_landscape" : "") + ".png"),
-                         render->Capture(eng, w, h));
-      }
-    }
-    LocalizationManager::GetInstance().setLang("zh");
-    engine::Screen::SetSize(750, 1334);
-    eng.Frame(kFrame);
-  }
 
-  testing::TempFolder folder_;
-  std::unique_ptr<testing::ScopedUserDir> user_;
   BuildTutorialPanel* panel = nullptr;
-  static inline std::unique_ptr<engine::Window> glWindow;
 };
 
 TEST_F(BuildTutorial, PagesTurnWithinTheirBoundsAndStartOpensTheBuildScene) {
@@ -116,7 +72,7 @@ TEST_F(BuildTutorial, PagesTurnWithinTheirBoundsAndStartOpensTheBuildScene) {
     EXPECT_EQ(Shown("StartBtn"), page == 4) << page;
     EXPECT_EQ(panel->node()->Find("Panel/PageNumber")->GetComponent<engine::UIText>()->text,
               std::to_string(page + 1) + " / 5");
-    Shoot("page" + std::to_string(page + 1));
+    Shoot("tutorial_page" + std::to_string(page + 1));
     if (page < 4) TapButton("NextBtn");
   }
   panel->Next();

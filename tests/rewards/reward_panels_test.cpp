@@ -3,79 +3,35 @@
 // drawn in both languages, portrait and landscape, into build/render_tests/.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
+#include <string>
 
-#include "core/localization_manager.hpp"
-#include "core/menu_fixture.hpp"
 #include "core/saving_settings.hpp"
-#include "engine/render/image.hpp"
-#include "engine/render/window.hpp"
 #include "engine/store.hpp"
 #include "rewards/celvane_proj.hpp"
 #include "rewards/channel_bridge.hpp"
 #include "rewards/game_item_system.hpp"
 #include "rewards/game_models.hpp"
 #include "rewards/panels/reward_panels.hpp"
-#include "support/temp_folder.hpp"
+#include "rewards/panel_fixture.hpp"
 
 namespace apsis::rewards {
 namespace {
 
-class RewardPanels : public MenuSceneTest {
+class RewardPanels : public PanelSceneTest {
  protected:
-  static void SetUpTestSuite() {
-    engine::WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    glWindow = engine::Window::Open(options);
-  }
-  static void TearDownTestSuite() { glWindow.reset(); }
   void SetUp() override {
-    user_ = std::make_unique<testing::ScopedUserDir>(folder_.path());
     CelvaneProj::Reset();
-    LocalizationManager::ResetInstance();
-    window = glWindow.get();
-    MenuSceneTest::SetUp();
-    if (render) render->presentWindow = false;
+    PanelSceneTest::SetUp();
   }
   void TearDown() override {
     CelvaneProj::Reset();
-    LocalizationManager::ResetInstance();
-  }
-  void TapAt(engine::Node* node) {
-    ASSERT_NE(node, nullptr);
-    Tap(node->GetComponent<engine::UIRect>()->PixelPosition());
+    PanelSceneTest::TearDown();
   }
   int Props(const char* prop) { return CelvaneProj::Interface().GetSystem<GameItemSystem>().GetPropCount(prop); }
-  // Both languages, portrait and landscape.
-  // refresh sets the texts the code writes again in the language just chosen.
   void Shoot(const char* name, const std::function<void()>& refresh = {}) {
-    if (!glWindow) return;
-    for (const char* lang : {"zh", "en"}) {
-      LocalizationManager::GetInstance().setLang(lang);
-      if (refresh) refresh();
-      for (bool landscape : {false, true}) {
-        const int w = landscape ? 1334 : 750, h = landscape ? 750 : 1334;
-        engine::Screen::SetSize(w, h);
-        eng.Frame(kFrame);
-        const auto out = std::filesystem::path(APSIS_BINARY_DIR) / "render_tests";
-        std::filesystem::create_directories(out);
-        engine::WritePng(out / (std::string("reward_") + name + "_" + lang + (landscape ? "_landscape" : "") + ".png"),
-                         render->Capture(eng, w, h));
-      }
-    }
-    LocalizationManager::GetInstance().setLang("zh");
-    engine::Screen::SetSize(750, 1334);
-    eng.Frame(kFrame);
+    PanelSceneTest::Shoot(std::string("reward_") + name, refresh);
   }
-
-  testing::TempFolder folder_;
-  std::unique_ptr<testing::ScopedUserDir> user_;
-  static inline std::unique_ptr<engine::Window> glWindow;
 };
 
 TEST_F(RewardPanels, CheckInIsClaimedOnceThroughItsNotice) {
