@@ -459,7 +459,8 @@ std::string Build::StageText() const {
     twr += (i ? " / " : "") + Short(std::nearbyint(burning[i].twr * 100) / 100);
   }
   if (burning.size() == 1) return "   Δv: " + dv + " m/s";
-  return std::string("   ") + "各级" + " Δv: " + dv + " m/s   " + "推重比: " + twr;
+  // A line of its own: beside the whole rocket's figures it runs off a portrait screen.
+  return std::string("\n") + "各级" + " Δv: " + dv + " m/s   " + "推重比: " + twr;
 }
 
 void Build::UpdateStats() {

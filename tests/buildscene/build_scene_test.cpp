@@ -184,7 +184,7 @@ TEST_F(BuildSceneTest, StatisticsOfAShippedRocketCountItsUncoveredEnginesAndTheF
   EXPECT_FLOAT_EQ(stages[1].thrust, 70);
   EXPECT_FLOAT_EQ(stages[1].fuel, 0.72f);
   EXPECT_FLOAT_EQ(stages[1].mass, 2.4f);
-  EXPECT_EQ(build->StatsText(), "推重比: 2.96   质量: 13.1吨   各级 Δv: 1434 / 1188 m/s   推重比: 2.96 / 2.98");
+  EXPECT_EQ(build->StatsText(), "推重比: 2.96   质量: 13.1吨\n各级 Δv: 1434 / 1188 m/s   推重比: 2.96 / 2.98");
 }
 
 }  // namespace
