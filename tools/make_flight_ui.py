@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the flight interface: its art into data/Textures/UI/ (rotation arrows, RCS chevrons, the
 throttle bar, a round button, the velocity arrow and the fuel gauge), the layout data/UI/Flight.json
-(portrait, with a landscape placement for what moves) and the gauge template
-data/Templates/Flight/Fuel Gauge.json. Deterministic, standard library only.
+(portrait, with a landscape placement for what moves) and the templates of a fuel gauge and a
+program row, data/Templates/Flight/Fuel Gauge.json and Program Row.json. Deterministic, standard library only.
 
     tools/make_flight_ui.py [--data DIR]
 """
@@ -135,13 +135,13 @@ def button(size, fit=False):
     return {"type": "UIButton", "fields": {"fitRect": True} if fit else {"size": v2(*size)}}
 
 
-def click(operation):
-    return click_all([operation])
+def click(operation, component="FlightCommands"):
+    return click_all([operation], component)
 
 
-def click_all(operations):
+def click_all(operations, component="FlightCommands"):
     return {"type": "UIClick", "fields": {"onClick": [
-        {"target": {"$ref": "root"}, "component": "FlightCommands", "operation": o} for o in operations]}}
+        {"target": {"$ref": "root"}, "component": component, "operation": o} for o in operations]}}
 
 
 def held_button(name, id, texture, pos, size, turn=0, anchor=(0, 0), landscape_pos=None, glow=False):
@@ -258,10 +258,12 @@ def flight_layout():
              text("", 34, color=rgba(1, 0.55, 0.3, 1)), id="transferSource", active=False),
         node("Target Fill", rect((0, 0), (0, 0), (0.5, 0.5), (0, 0), (160, 50)),
              text("", 34, color=rgba(0.4, 0.9, 1, 1)), id="transferTarget", active=False)])
+    programs_button, programs, program_line = program_panel()
     canvas = {"name": "Flight Canvas", "components": [
         {"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334, "matchWidthOrHeight": 0, "sortingOrder": 0}},
         {"type": "UIOrientation", "fields": {"portraitSize": v2(750, 1334)}}],
-        "children": [arrow_area, transfer, top_right, cheats, gauges, controls, hints, recovery, menu_button, dropdown]}
+        "children": [arrow_area, transfer, top_right, cheats, gauges, controls, hints, recovery, program_line,
+                     programs_button, menu_button, dropdown, programs]}
     ref = lambda i: {"$ref": i}
     return {"name": "Flight Interface", "id": "root", "components": [
         {"type": "FlightDisplay", "fields": {
@@ -281,7 +283,53 @@ def flight_layout():
             "controlsGroup": ref("controls"), "recoverMenuHolder": ref("recoverMenu"), "recoverTitle": ref("recoverTitle"),
             "recoverColumn1": ref("recoverColumn1"), "recoverColumn2": ref("recoverColumn2"),
             "dropdownMenuAnimation": ref("dropdown")}},
+        {"type": "ProgramPanel", "fields": {
+            "panel": ref("programPanel"), "list": ref("programList"), "stopButton": ref("programStop"),
+            "status": ref("programStatus"), "messageLine": ref("programLine"),
+            "messageHolder": ref("programLineHolder"), "rowTemplate": "Flight/Program Row"}},
     ], "children": [canvas]}
+
+
+# The panel's code lays the rows in two columns 210 apart, PROGRAM_PITCH apart from 12 down.
+PROGRAM_ROWS, PROGRAM_PITCH = 6, 70
+
+
+def program_panel():
+    """The button that opens the flight programs, their panel, and the line the running one prints on."""
+    button_node = node("Programs Button", rect((0, 1), (0, 1), (0, 1), (24, -104), (200, 70)),
+                       [image("UI/Flight Button", rgba(0.22, 0.36, 0.3, 0.85)), button((200, 70)),
+                        click("TogglePanel", "ProgramPanel")],
+                       [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("程序", 28, key="Flight.Programs"))])
+    list_height = 12 + PROGRAM_PITCH * PROGRAM_ROWS
+    height = 150 + list_height + 110
+    panel = node("Program Panel", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (460, height)),
+                 [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 1), sliced=True), button((460, height), fit=True)], [
+        node("Title", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -20), (420, 56)), text("飞行程序", 36, key="Flight.ProgramsTitle")),
+        node("Status", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -84), (420, 44)),
+             text("", 24, color=rgba(0.75, 0.85, 0.95, 1), id="programStatus")),
+        node("List", rect((0, 1), (1, 1), (0.5, 1), (0, -140), (0, list_height)), [], id="programList"),
+        node("Stop", rect((0.5, 0), (0.5, 0), (0.5, 0), (-108, 24), (204, 76)),
+             [image("UI/Flight Button", rgba(0.6, 0.22, 0.2, 0.95)), button((204, 76)), click("StopProgram", "ProgramPanel")],
+             [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-16, 0)), text("停止程序", 25, key="Flight.ProgramStop"))],
+             id="programStop", active=False),
+        node("Close", rect((0.5, 0), (0.5, 0), (0.5, 0), (108, 24), (204, 76)),
+             [image("UI/Flight Button", rgba(0.25, 0.28, 0.34, 0.95)), button((204, 76)), click("TogglePanel", "ProgramPanel")],
+             [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("关闭", 28, key="Flight.ProgramClose"))]),
+    ], id="programPanel", active=False)
+    line = node("Program Line", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -186), (700, 50)),
+                [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 0.7), sliced=True)],
+                [node("Text", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, 0)),
+                      text("", 26, color=rgba(0.7, 1, 0.75, 1), id="programLine"))],
+                id="programLineHolder", active=False,
+                landscape=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (560, 50)))
+    return button_node, panel, line
+
+
+def program_row_template():
+    return node("Program Row", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, 0), (196, 62)),
+                [image("UI/Flight Button", rgba(0.2, 0.24, 0.3, 0.95)), button((196, 62)),
+                 {"type": "UIClick", "fields": {"onClick": []}}],
+                [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-12, 0)), text("", 26))])
 
 
 def gauge_template():
@@ -296,7 +344,8 @@ def main():
     args = parser.parse_args()
     write_art(args.data)
     for path, doc in ((os.path.join(args.data, "UI", "Flight.json"), flight_layout()),
-                      (os.path.join(args.data, "Templates", "Flight", "Fuel Gauge.json"), gauge_template())):
+                      (os.path.join(args.data, "Templates", "Flight", "Fuel Gauge.json"), gauge_template()),
+                      (os.path.join(args.data, "Templates", "Flight", "Program Row.json"), program_row_template())):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(doc, f, ensure_ascii=False, indent=1)

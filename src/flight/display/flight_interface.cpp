@@ -7,6 +7,7 @@
 #include "flight/controls/fuel_transfer.hpp"
 #include "flight/display/flight_camera.hpp"
 #include "flight/display/flight_display.hpp"
+#include "flight/display/program_panel.hpp"
 
 namespace apsis {
 
@@ -16,6 +17,7 @@ void RegisterFlightInterfaceTypes(engine::Registry& registry) {
   FlightControls::RegisterType(registry);
   FlightCommands::RegisterType(registry);
   FuelTransfer::RegisterType(registry);
+  ProgramPanel::RegisterType(registry);
 }
 
 engine::Node* CreateFlightInterface() {
