@@ -155,6 +155,7 @@ TEST_F(BlueprintPanelScene, ATemplateTheTableDoesNotNameShowsItsOwnName) {
   Frames(2);
   EXPECT_EQ(node->Find("TextBlock/Text")->GetComponent<engine::UIText>()->text, "My Moon Hopper");
   EXPECT_FALSE(node->Find("VideoImg")->activeSelf());
+  EXPECT_FALSE(node->GetComponent<engine::UIImage>()->texture());  // no icon of that name: nothing drawn
 }
 
 }  // namespace
