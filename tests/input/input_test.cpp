@@ -160,8 +160,14 @@ TEST_F(InputTest, MouseIsFingerZeroAndWheelAndKeysCountPerFrame) {
   EXPECT_TRUE(input.GetKeyDown('u'));
   EXPECT_TRUE(input.GetKey('u'));
   EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0);
+  // A press acts once: the first user takes it, every other user in the frame is told no.
+  EXPECT_TRUE(input.UseKeyDown('u'));
+  EXPECT_FALSE(input.UseKeyDown('u'));
+  EXPECT_TRUE(input.GetKeyDown('u'));
+  EXPECT_FALSE(input.UseKeyDown('v'));
   input.BeginFrame();
   EXPECT_FALSE(input.GetKeyDown('u'));
+  EXPECT_FALSE(input.UseKeyDown('u'));
   EXPECT_TRUE(input.GetKey('u'));
   EXPECT_FLOAT_EQ(input.mouseScrollDelta().y, 0.0f);
   Key(SDL_KEYUP, SDLK_u);
