@@ -1,5 +1,5 @@
-// A world of 300 shipped parts saved and loaded: the save is made on the main thread by the
-// autosave, so making it, writing it and the folder sync are measured apart.
+// A world of 300 shipped parts saved and loaded: the autosave makes the save on the main thread and
+// writes it on a worker, so making it, writing it and the folder sync are measured apart.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include "planets/planet.hpp"
 #include "world/game_saver.hpp"
+#include "world/save_writer.hpp"
 
 namespace {
 
@@ -101,6 +102,21 @@ void BM_SaveWorldToDisk(benchmark::State& state) {
   state.counters["parts"] = double(world.Parts());
 }
 BENCHMARK(BM_SaveWorldToDisk)->Unit(benchmark::kMillisecond);
+
+// The autosave as the flight runs it: the save and its text made on the main thread and handed to
+// the worker, which writes them (timed apart: the main thread goes on meanwhile).
+void BM_AutosaveMainThread(benchmark::State& state) {
+  World300 world;
+  const fs::path file = world.folder / "Persistant.qks";
+  for (auto _ : state) {
+    SaveWriter::Main().Write(file, GameSaver::ToText(GameSaver::Quicksave::CreateQuicksave("Persistant")));
+    state.PauseTiming();
+    SaveWriter::Main().Wait();
+    state.ResumeTiming();
+  }
+  state.counters["parts"] = double(world.Parts());
+}
+BENCHMARK(BM_AutosaveMainThread)->Unit(benchmark::kMillisecond);
 
 // The folder sync alone.
 void BM_SyncFolder(benchmark::State& state) {

@@ -3,13 +3,23 @@
 #include <memory>
 
 #include "core/ref.hpp"
+#include "engine/component.hpp"
+#include "engine/node.hpp"
 #include "flight/controller.hpp"
 #include "world/game_saver.hpp"
+#include "world/save_writer.hpp"
 #include "world/world.hpp"
 
 namespace apsis {
 
 namespace {
+
+// On the flight controller's object: the scene is not left (its objects go at the switch) before
+// the autosave handed to the worker is on the disk, so the next scene reads the world as it was left.
+class WaitForWorldWrites : public engine::Behaviour {
+ public:
+  void OnDestroy() override { SaveWriter::Main().Wait(); }
+};
 
 // Reads the world's save; marks the world so it is never written over when its file is stuck.
 std::optional<GameSaver::Quicksave> ReadWorld(World& world, const std::shared_ptr<bool>& keepOff) {
@@ -22,6 +32,7 @@ std::optional<GameSaver::Quicksave> ReadWorld(World& world, const std::shared_pt
 }  // namespace
 
 bool WorldHasMainVessel() {
+  SaveWriter::Main().Wait();
   const ObjectFile file = Saving::WorldLocation("main").ToFile(Saving::kPersistantName, false);
   if (!file.Exists()) return false;
   std::optional<GameSaver::Quicksave> save = World::ReadSaveFile(file, nullptr);
@@ -49,8 +60,9 @@ void InstallSaveHooks(Controller& controller) {
   };
   controller.saves.updatePersistant = [keepOff] {
     if (*keepOff) return;
-    World::GetWorldByName().UpdatePersistant();
+    World::GetWorldByName().UpdatePersistantInBackground();
   };
+  controller.node()->AddComponent<WaitForWorldWrites>();
 }
 
 }  // namespace apsis

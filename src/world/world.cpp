@@ -8,6 +8,7 @@
 #include "engine/log.hpp"
 #include "save/object_file_utility.hpp"
 #include "save/saving_paths.hpp"
+#include "world/save_writer.hpp"
 
 namespace apsis {
 
@@ -54,7 +55,17 @@ bool World::WritePersistant(const GameSaver::Quicksave& save) {
 
 bool World::UpdatePersistant() { return WritePersistant(GameSaver::Quicksave::CreateQuicksave("Persistant")); }
 
+bool World::HasPersistant() const {
+  SaveWriter::Main().Wait();
+  return persistantPath.Exists();
+}
+
+void World::UpdatePersistantInBackground() {
+  SaveWriter::Main().Write(persistantPath.path, GameSaver::ToText(GameSaver::Quicksave::CreateQuicksave("Persistant")));
+}
+
 std::optional<GameSaver::Quicksave> World::LoadPersistant(Read* read) {
+  SaveWriter::Main().Wait();
   auto result = [&](Read r) {
     if (read) *read = r;
   };

@@ -36,13 +36,18 @@ class World {
   // the old file is then untouched.
   bool UpdatePersistant();
   bool WritePersistant(const GameSaver::Quicksave& save);
+  // The autosave: the save and its text are made here, the file is written by SaveWriter::Main()
+  // on a worker (a failure is logged there).
+  void UpdatePersistantInBackground();
   // The persistent save; nothing when the file is missing or unreadable. An unreadable file is
-  // moved aside (see above) and the player told, and `read` says which it was.
+  // moved aside (see above) and the player told, and `read` says which it was. A write still
+  // running in the background is waited for first.
   std::optional<GameSaver::Quicksave> LoadPersistant(Read* read = nullptr);
   // Moves the persistent save aside (a file that cannot be used) and tells the player. False when
   // it could not be moved: it is then left where it is, and must not be written over.
   bool SetAside(const std::string& why);
-  bool HasPersistant() const { return persistantPath.Exists(); }
+  // Waits for a write running in the background, like LoadPersistant.
+  bool HasPersistant() const;
 
   std::vector<std::string> GetQuicksavesList() const;
   // Writes a quicksave of the running scene; gives the name written, or nothing (with the message

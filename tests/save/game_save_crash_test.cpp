@@ -14,6 +14,7 @@
 #include <set>
 
 #include "game_save_fixture.hpp"
+#include "world/save_writer.hpp"
 #include "world/world.hpp"
 
 namespace apsis::test {
@@ -48,7 +49,7 @@ TEST_F(GameSave, AnAutosaveKilled200TimesAlwaysLeavesAWholeWorld) {
         const std::string text = GameSaver::ToText(GameSaver::Quicksave::CreateQuicksave("Persistant"));
         const std::string line = hashOf(text) + "\n";
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(2);
-        engine::files::WriteTextAtomic(world.persistantPath.path, text);
+        SaveWriter::Main().Write(world.persistantPath.path, text);  // as the autosave does: on a worker
       }
     }
     // Once the child has written its first save, it is killed at a random moment of its next ones.
