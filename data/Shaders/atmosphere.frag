@@ -21,7 +21,7 @@ void main() {
   float r = vUV0.y;
   float g = clamp(r * (_GradientMultiplier + 1.0) - _GradientMultiplier, 0.0, 1.0);
   vec4 sky = texture(_GradientTex, vec2(g, g));
-  float around = vUV0.x / max(r, 1e-6) / max(_RimVertices, 1.0);
+  float around = vUV0.x / (max(r, 1e-6) * max(_RimVertices, 1.0));
   float v = _CloudSizeY * (r - _CloudStartY / (_GradientMultiplier + 1.0));
   vec4 cloud = texture(_CouldTex, vec2(around * _CloudSizeX + _PosX, v));
   float c = (v >= 0.0 && v <= 1.0) ? cloud.a * _Alpha : 0.0;

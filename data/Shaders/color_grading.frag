@@ -1,25 +1,13 @@
 // Post-processing colour grading of the flight view: a colour multiplier, a hue shift in degrees,
-// saturation (0 grey, 1 unchanged) and contrast around middle grey. The defaults change nothing.
-//! default _Hue 0
-//! default _Saturation 1
-//! default _Contrast 1
-//! default _Multiplier 1 1 1 1
+// saturation (0 grey, 1 unchanged) and contrast around middle grey, folded into one affine map by
+// the vertex stage. The defaults change nothing. The picture is read texel for texel (it has the
+// size of what it is drawn into), without filtering.
 uniform sampler2D _MainTex;
-uniform float _Hue;
-uniform float _Saturation;
-uniform float _Contrast;
-uniform vec4 _Multiplier;
-in vec3 vUV0;
+in vec2 vUV0;
+flat in mat3 vGrade;
+flat in vec3 vOffset;
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(_MainTex, vUV0.xy).rgb * _Multiplier.rgb;
-  // Hue: rotation about the grey axis.
-  float a = radians(_Hue);
-  vec3 k = vec3(0.57735);
-  float cs = cos(a);
-  c = c * cs + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - cs);
-  float lum = dot(c, vec3(0.3, 0.59, 0.11));
-  c = mix(vec3(lum), c, _Saturation);
-  c = (c - 0.5) * _Contrast + 0.5;
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+  vec3 c = texelFetch(_MainTex, ivec2(vUV0 * vec2(textureSize(_MainTex, 0))), 0).rgb;
+  fragColor = vec4(clamp(vGrade * c + vOffset, 0.0, 1.0), 1.0);
 }

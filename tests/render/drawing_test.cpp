@@ -454,6 +454,69 @@ TEST_F(RenderTest, ColorGradingIsNeutralByDefaultAndGradesWhenSet) {
   ExpectPixel(graded(), 100, 100, 102, 102, 102);
 }
 
+// The grading shader folds its steps into one matrix: it must grade as the steps one by one do.
+TEST_F(RenderTest, ColorGradingMatchesTheStepByStepFormula) {
+  const char* steps = R"(
+uniform sampler2D _MainTex;
+uniform float _Hue;
+uniform float _Saturation;
+uniform float _Contrast;
+uniform vec4 _Multiplier;
+in vec3 vUV0;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(_MainTex, vUV0.xy).rgb * _Multiplier.rgb;
+  float a = radians(_Hue);
+  vec3 k = vec3(0.57735);
+  float cs = cos(a);
+  c = c * cs + cross(k, c) * sin(a) + k * dot(k, c) * (1.0 - cs);
+  float lum = dot(c, vec3(0.3, 0.59, 0.11));
+  c = mix(vec3(lum), c, _Saturation);
+  c = (c - 0.5) * _Contrast + 0.5;
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+})";
+  const auto vertex = files::ReadText(files::DataDir() / "Shaders" / "default.vert");
+  ASSERT_TRUE(vertex);
+  auto reference = Material::Create(Shader::FromSource("grading steps", *vertex, steps));
+  auto grading = Material::Create("color_grading");
+  ASSERT_NE(reference, nullptr);
+  ASSERT_NE(grading, nullptr);
+  // Every hue and brightness: red along x, green along y, blue across.
+  Image ramps{200, 200, 4, {}};
+  ramps.pixels.resize(200 * 200 * 4);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      uint8_t* p = &ramps.pixels[(y * 200 + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / 199), p[1] = static_cast<uint8_t>(y * 255 / 199);
+      p[2] = static_cast<uint8_t>((x + 199 - y) * 255 / 398), p[3] = 255;
+    }
+  auto picture = Texture::FromImage(std::move(ramps), "ramps");
+  struct Setting {
+    float hue, saturation, contrast;
+    Vec4 multiplier;
+  };
+  const Setting settings[] = {{0, 1, 1, {1, 1, 1, 1}},
+                              {0, 1.05f, 1.1f, {1, 1, 1, 1}},
+                              {37, 0.6f, 1.3f, {1.1f, 0.9f, 1, 1}},
+                              {-120, 1.5f, 0.7f, {0.5f, 1, 2, 1}}};
+  for (const Setting& g : settings) {
+    Image out[2];
+    Material* materials[2] = {reference.get(), grading.get()};
+    for (int i = 0; i < 2; ++i) {
+      materials[i]->SetFloat("_Hue", g.hue);
+      materials[i]->SetFloat("_Saturation", g.saturation);
+      materials[i]->SetFloat("_Contrast", g.contrast);
+      materials[i]->SetVector("_Multiplier", g.multiplier);
+      target->Bind();
+      renderer->Blit(picture.get(), materials[i]);
+      out[i] = target->ReadPixels(3);
+    }
+    int differing = 0;
+    for (size_t i = 0; i < out[0].pixels.size(); ++i) differing += std::abs(out[0].pixels[i] - out[1].pixels[i]) > 1;
+    EXPECT_EQ(differing, 0) << "hue " << g.hue << ", saturation " << g.saturation << ", contrast " << g.contrast;
+  }
+}
+
 TEST_F(RenderTest, ReadBackOfABrokenShaderIsMagentaNotACrash) {
   auto broken = Material::Create(Shader::FromSource("broken", "void main() { nonsense; }", "void main() {}"));
   DrawList list;

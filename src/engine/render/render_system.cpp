@@ -136,7 +136,8 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
       target->Bind();
     else
       BindScreen(width, height);
-    renderer_.Blit(postTarget_->texture().get(), camera.postProcess.get());
+    // A clearing camera's picture replaces what was there, as its clear would have.
+    renderer_.Blit(postTarget_->texture().get(), camera.postProcess.get(), camera.clearFlags == CameraClear::Color);
     drawCalls_ += renderer_.lastDrawCalls();
   }
 }
@@ -164,7 +165,9 @@ void RenderSystem::DrawCanvases(int width, int height) {
     if (canvas->node()) walk(walk, *canvas->node());
   }
   list_.ClearPlacement();
+  renderer_.pass = "ui";
   renderer_.Draw(list_, PixelProjection(width, height));
+  renderer_.pass = {};
   drawCalls_ += renderer_.lastDrawCalls();
 }
 
@@ -173,7 +176,14 @@ void RenderSystem::DrawAll(Engine&, int width, int height, RenderTarget* target,
   // Insertion sort: stable, and unlike std::stable_sort it never allocates.
   for (size_t i = 1; i < cameras_.size(); ++i)
     for (size_t k = i; k > 0 && cameras_[k]->depth < cameras_[k - 1]->depth; --k) std::swap(cameras_[k], cameras_[k - 1]);
-  if (Graphics::HasGpu()) {
+  // Black under everything, unless the first camera covers the picture with its own clear.
+  const Camera* first = nullptr;
+  for (Camera* camera : cameras_)
+    if (!camera->targetTexture) {
+      first = camera;
+      break;
+    }
+  if (Graphics::HasGpu() && !(first && first->clearFlags == CameraClear::Color)) {
     if (target)
       target->Bind();
     else

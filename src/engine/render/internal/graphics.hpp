@@ -2,8 +2,19 @@
 // Whether drawing reaches a GPU. Without a GL context (headless runs) every renderer keeps its
 // data and measurements but issues no GL call: the null backend.
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace apsis::engine {
+
+// Wall time per pass of the frames drawn while it is set as Graphics::passTimes (benchmarks).
+struct PassTimes {
+  std::vector<std::pair<std::string, double>> seconds;
+  void Add(std::string_view pass, double s);
+  double Of(std::string_view pass) const;
+};
 
 class Graphics {
  public:
@@ -26,6 +37,10 @@ class Graphics {
 
   // Draw calls issued since the last reset (for tests and benchmarks).
   static uint32_t drawCalls;
+  // While set, every draw and clear waits for the GPU before and after, and its wall time goes
+  // under its shader's name ("clear" for clears, or the renderer's pass name when it has one).
+  // Waiting serialises the frame, so the passes add up to a little more than a plain frame.
+  static inline PassTimes* passTimes = nullptr;
 
  private:
   static inline uint32_t generation_ = 0;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 
@@ -102,10 +103,23 @@ void Renderer::Upload(uint32_t target, const void* data, size_t bytes, size_t* c
   glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+namespace {
+// Times one GL step for Graphics::passTimes (does only the step when no one is timing).
+template <typename Step>
+void Timed(std::string_view pass, Step&& step) {
+  if (!Graphics::passTimes) return step();
+  glFinish();
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  glFinish();
+  Graphics::passTimes->Add(pass, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+}  // namespace
+
 void Renderer::Clear(Color c) {
   if (!Graphics::HasGpu()) return;
   glClearColor(c.r, c.g, c.b, c.a);
-  glClear(GL_COLOR_BUFFER_BIT);
+  Timed("clear", [] { glClear(GL_COLOR_BUFFER_BIT); });
 }
 
 void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
@@ -186,8 +200,11 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
       glBindVertexArray(spriteRun ? spriteVao_ : vao_);
       for (uint32_t done = 0; done < count;) {
         const uint32_t piece = std::min(count - done, chunk - sinceFlush);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(offset + done) * indexSize));
+        Timed(!pass.empty() || !material->shader() ? pass : std::string_view(material->shader()->name()), [&] {
+          glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece),
+                         shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(static_cast<uintptr_t>(offset + done) * indexSize));
+        });
         ++lastDrawCalls_;
         ++Graphics::drawCalls;
         done += piece;
@@ -209,7 +226,7 @@ Material* Renderer::PlainSprite() {
   return plainSprite_.get();
 }
 
-void Renderer::Blit(Texture* source, Material* material) {
+void Renderer::Blit(Texture* source, Material* material, bool replace) {
   if (!Graphics::HasGpu()) return;
   blitList_.Clear();
   DrawState state;
@@ -225,7 +242,11 @@ void Renderer::Blit(Texture* source, Material* material) {
   }
   blitList_.AddQuad(v[0], v[1], v[2], v[3]);
   blitList_.End();
+  if (!replace || !material) return Draw(blitList_, Mat4{});
+  const BlendMode blend = material->blend;
+  material->blend = BlendMode::Opaque;
   Draw(blitList_, Mat4{});
+  material->blend = blend;
 }
 
 }  // namespace apsis::engine

@@ -6,6 +6,7 @@
 // threads start on the first chunk while the calling thread still prepares the next.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -27,8 +28,9 @@ class Renderer {
   void Clear(Color color);
   // Sorts the list's items in place and draws them into the bound target.
   void Draw(DrawList& list, const Mat4& viewProjection);
-  // Full-screen pass: draws `source` through `material` (as its "_MainTex") over the bound target.
-  void Blit(Texture* source, Material* material);
+  // Full-screen pass: draws `source` through `material` (as its "_MainTex") over the bound target,
+  // blended by the material, or replacing what is there when `replace` is set.
+  void Blit(Texture* source, Material* material, bool replace = false);
 
   // Draw calls of the last Draw().
   uint32_t lastDrawCalls() const { return lastDrawCalls_; }
@@ -36,6 +38,8 @@ class Renderer {
   // A frame with more indices than this goes to the GPU in pieces of this size with a flush
   // after each (0: in one piece); a multiple of 6, so pieces end on whole quads.
   uint32_t chunkIndices = 7500;
+  // Names this renderer's draws in Graphics::passTimes instead of their shaders (empty: shaders).
+  std::string_view pass;
 
  private:
   void EnsureBuffers();
