@@ -203,6 +203,7 @@ bool RunFly(const FlyOptions& o) {
       }
       break;
     }
+    const VesselReadout before = flight.readout();
     const FlightProgram::State state = flight.Step(program.get());
     if (program)
       if (const std::string out = program->TakeOutput(); !out.empty()) std::fprintf(stderr, "%s", out.c_str());
@@ -227,6 +228,9 @@ bool RunFly(const FlyOptions& o) {
       report.stageFuel[link.stages] = r.stageFuel;
     }
     report.maxAltitude = std::max(report.maxAltitude, r.altitude);
+    // A warped frame can jump over the top of the path (minutes a frame): it reached the apoapsis.
+    if (before.timeToApoapsis <= step && std::isfinite(before.apoapsis) && before.body == r.body)
+      report.maxAltitude = std::max(report.maxAltitude, before.apoapsis);
     report.maxDynamicPressure = std::max(report.maxDynamicPressure, r.dynamicPressure);
     report.maxG = std::max(report.maxG, r.gLoad);
     if (telemetry && now >= nextRow) {

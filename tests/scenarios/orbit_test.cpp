@@ -40,6 +40,8 @@ TEST(OrbitScenario, TheTwoStageOrbiterReachesALowOrbitThatHoldsOnceRound) {
   EXPECT_NEAR(r["apoapsis"].get<double>(), apoapsis, 100);
   EXPECT_NEAR(r["periapsis"].get<double>(), periapsis, 100);
   EXPECT_GT(r["flight_time"].get<double>(), 1000);  // one period is over twenty minutes
+  // Once round it passed its apoapsis, between two frames of the warp.
+  EXPECT_NEAR(r["max_altitude"].get<double>(), apoapsis, 100);
 }
 
 }  // namespace
