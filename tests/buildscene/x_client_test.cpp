@@ -3,43 +3,23 @@
 // come from the same scene laid out headless at the window's size.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "build_scene_fixture.hpp"
+#include "buildscene/build_x_fixture.hpp"
 #include "core/menu_manager.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "parts/blueprint.hpp"
 #include "planets/asset_loader.hpp"
-#include "support/x_server.hpp"
 
 namespace apsis {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class XClientTest : public test::BuildSceneTest {
+class XClientTest : public test::BuildXClientTest {
  protected:
-  XClientTest() {
-    screenWidth = 540;  // the window is set to this size before the clicks
-    screenHeight = 960;
-  }
-  // "x y" for xdotool: window pixels from the top left.
-  std::string At(engine::Vec2 p) const {
-    return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(screenHeight - p.y));
-  }
   engine::Vec2 CategoryPixel(int i) const {
     const Vector3 b = picker->buttons.at(i)->worldPosition();
     return ToPixel({b.x + 1, b.y - 0.3f, b.z});
@@ -56,10 +36,8 @@ class XClientTest : public test::BuildSceneTest {
 };
 
 TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
-  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run and xdotool are not installed";
+  if (!testing::HaveXTools()) GTEST_SKIP() << "xvfb-run, xdotool and xauth are not installed";
   const fs::path dir = fs::path(APSIS_BINARY_DIR) / "x_client" / "build_scene";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "user");
 
   // The confirm button of the first launch warning, laid out at this size.
   grid->PlacePart(std::make_shared<PlacedPart>(Vector2{20, 1}, Orientation{}, 0, CasterUtility::PartData("Capsule"),
@@ -73,15 +51,7 @@ TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
   // Bottom up: an engine, a tank on it and a capsule on top; the finger carries a part's pivot two
   // units above itself.
   std::ostringstream script;
-  script << "export SDL_VIDEODRIVER=x11\n"
-         << "export APSIS_USER_DIR='" << (dir / "user").string() << "'\n"
-         << "'" << APSIS_PROGRAM << "' --scene Build 2> '" << (dir / "apsis.log").string() << "' &\n"
-         << "pid=$!\n"
-         << "for i in $(seq 1 100); do wid=$(xdotool search --name '^Apsis$' 2>/dev/null | head -1); "
-            "[ -n \"$wid\" ] && break; sleep 0.1; done\n"
-         << "[ -n \"$wid\" ] || { kill $pid; exit 3; }\n"
-         // The window opens at a size of its own choosing; the pixels above are for 540 x 960.
-         << "sleep 1; xdotool windowsize $wid " << screenWidth << " " << screenHeight << "; sleep 1.5\n";
+  script << StartSession(dir);
   Drag(script, 2, 0, 1, {20, 0.5f});   // Engine Kestrel
   Drag(script, 1, 0, 3, {20, 3});      // Fuel Tank 4x2
   Drag(script, 0, 0, 0, {20, 5.5f});   // Capsule
@@ -95,10 +65,7 @@ TEST_F(XClientTest, ARocketBuiltByMouseDragsIsLaunched) {
          << " click 1; sleep 1.5\n"
          << "kill $pid; wait $pid\n"
          << "'" << APSIS_PROGRAM << "' record get ToLaunch > '" << (dir / "ToLaunch.json").string() << "'\n";
-  const fs::path scriptFile = dir / "run.sh";
-  std::ofstream(scriptFile) << script.str();
-  const std::string command = "timeout 120 " + testing::XvfbRun("1400x1400x24") + "sh '" + scriptFile.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "apsis.log");
+  ASSERT_EQ(RunSession(dir, script.str()), 0) << ReadAll(dir / "apsis.log");
 
   const std::string log = ReadAll(dir / "apsis.log");
   EXPECT_NE(log.find("Loading scene Game"), std::string::npos) << log;
