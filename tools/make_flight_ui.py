@@ -212,7 +212,7 @@ def flight_layout():
     opened = [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]
     shown = [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0}, {"time": 0.01, "value": 1, "inTangent": 0, "outTangent": 0}]
     one = [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}]
-    panel = node("Dropdown Menu", rect((0, 1), (0, 1), (0, 1), (24, -104), (300, 24 + 84 * len(items))),
+    panel = node("Dropdown Menu", rect((0, 1), (0, 1), (0, 1), (24, -104), (300, 24 + 84 * (len(items) + 1))),
                  [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 0.92), sliced=True)], rows, id="dropdownPanel", active=False)
     # The animation stays awake on a holder while it hides and shows the panel.
     dropdown = node("Dropdown", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [

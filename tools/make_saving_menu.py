@@ -19,9 +19,10 @@ BORDER = {"x": 22, "y": 22, "z": 22, "w": 22}
 BOX = (680, 740)
 ENTRY = (600, 62)
 
-PANEL = {"r": 0.08, "g": 0.11, "b": 0.18, "a": 0.97}
+PANEL = {"r": 0.07, "g": 0.09, "b": 0.15, "a": 1}
+FRAME = {"r": 0.12, "g": 0.16, "b": 0.25, "a": 1}
 FIELD = {"r": 0.03, "g": 0.05, "b": 0.09, "a": 1}
-ROW = {"r": 0.16, "g": 0.21, "b": 0.31, "a": 1}
+ROW = {"r": 0.2, "g": 0.26, "b": 0.38, "a": 1}
 MARK = {"r": 0.95, "g": 0.7, "b": 0.2, "a": 1}
 SELECTED = {"r": 0.95, "g": 0.7, "b": 0.2, "a": 0.55}
 BLUE = {"r": 0.22, "g": 0.45, "b": 0.85, "a": 1}
@@ -125,7 +126,9 @@ def saving_layout():
         label("Placeholder", "存档名称", 30, "Saves.NamePlaceholder", pos=(0, 0), box=(440, 70), colour=GREY_TEXT,
               alignment=3, id="placeholder"),
         label("Typed", "", 30, pos=(0, 0), box=(440, 70), alignment=3, id="inputField")])
-    box = node("Panel", [rect((0, 0), BOX), image(PANEL)], [
+    # Solid, so nothing of the scene's own menus shows through the list; the rounded frame over it.
+    box = node("Panel", [rect((0, 0), BOX), {"type": "UIImage", "fields": {"color": PANEL}}], [
+        node("Frame", [fill(), image(FRAME)]),
         label("Title", "", 40, pos=(0, 330), box=(520, 60), id="titleText"),
         button("Close", "CloseMenus", (300, 330), (64, 64), STEEL, "×", "Rewards.Close", 40),
         list_view, keyboard(), name_field,
