@@ -33,6 +33,9 @@ TEST(FlyScenario, TheSoundingRocketHopsAndComesDownWholeUnderItsParachute) {
   EXPECT_EQ(r["parts_lost"], 0);
   EXPECT_GT(r["parts_at_start"].get<int>(), 0);
   EXPECT_GT(r["max_altitude"].get<double>(), 1000);
+  // Standing on the ground it is bound, its path's top where it stands: not escaping (-1).
+  EXPECT_GT(r["apoapsis"].get<double>(), 0);
+  EXPECT_LT(r["apoapsis"].get<double>(), 1000);
   EXPECT_GT(r["stages"][1]["delta_v"].get<double>(), 200);  // a nine-second burn
   EXPECT_NE(run.err.find("touching down at"), std::string::npos);
 }

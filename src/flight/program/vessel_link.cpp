@@ -201,11 +201,12 @@ VesselReadout VesselLink::Read(double frameTime) {
   }
   const Orbit orbit(pos, vel, planet);
   r.periapsis = orbit.periapsis - planet->Radius();
-  r.apoapsis = orbit.eccentricity < 1 ? orbit.apoapsis - planet->Radius() : Orbit::kInfinity;
+  // Bound by the energy: a vessel standing still is on a radial path (e = 1) whose top is where it
+  // stands, not escaping.
+  const double a = orbit.semiMajorAxis;
+  r.apoapsis = a > 0 ? 2 * a - orbit.periapsis - planet->Radius() : Orbit::kInfinity;
   const double mu = Planet::MassOf(planet->data);
-  r.period = orbit.eccentricity < 1 && orbit.semiMajorAxis > 0
-                 ? 2 * M_PI * std::sqrt(orbit.semiMajorAxis * orbit.semiMajorAxis * orbit.semiMajorAxis / mu)
-                 : Orbit::kInfinity;
+  r.period = a > 0 ? 2 * M_PI * std::sqrt(a * a * a / mu) : Orbit::kInfinity;
   std::tie(r.timeToPeriapsis, r.timeToApoapsis) = TimesToApses(pos, vel, mu);
 
   PartsManager& parts = *v->partsManager;
