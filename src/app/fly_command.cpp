@@ -52,7 +52,26 @@ struct FlightReport {
   std::vector<double> stageFuel{0};  // fuel left in each stage's tanks when the next was staged
   int partsAtStart = 0, partsLost = 0, vesselParts = 0;
   double timesRealTime = 0;
+  std::vector<std::string> bodies;  // every body the vessel was at, in order
+  // Each time the vessel came to rest on a surface after flying: where, how fast it came down
+  // (the speed of the step before the contact), with how many parts, and for how long it stayed.
+  struct Touchdown {
+    std::string body;
+    double time = 0, speed = 0, stood = 0;
+    int parts = 0;
+  };
+  std::vector<Touchdown> touchdowns;
 };
+
+// Follows the bodies and the touchdowns from one readout to the next.
+void Track(FlightReport& report, const VesselReadout& before, const VesselReadout& now) {
+  if (!now.body.empty() && (report.bodies.empty() || report.bodies.back() != now.body)) report.bodies.push_back(now.body);
+  const bool down = now.situation == "landed";
+  if (down && before.situation != "landed" && before.situation != "on pad")
+    report.touchdowns.push_back({now.body, now.time, before.speed, 0, static_cast<int>(now.parts)});
+  if (down && !report.touchdowns.empty() && before.situation == "landed")
+    report.touchdowns.back().stood = now.time - report.touchdowns.back().time;
+}
 
 int LiveParts(const Vessel& v) {
   int n = 0;
@@ -112,12 +131,21 @@ void PrintText(const FlightReport& r) {
     std::printf("stage %zu: delta-v spent %.1f m/s, fuel left %.3f\n", i, r.deltaV[i], r.stageFuel[i]);
   std::printf("fuel left: %.3f\nparts lost: %d of %d\nparts of the vessel: %d\n", r.end.fuel, r.partsLost,
               r.partsAtStart, r.vesselParts);
+  std::printf("bodies:");
+  for (const std::string& b : r.bodies) std::printf(" %s", b.c_str());
+  std::printf("\n");
+  for (const auto& t : r.touchdowns)
+    std::printf("touchdown at %s at %.0f s: %.2f m/s, %d parts, stood %.0f s\n", t.body.c_str(), t.time, t.speed, t.parts,
+                t.stood);
   std::printf("times real time: %.0f\n", r.timesRealTime);
 }
 
 void PrintJson(const FlightReport& r) {
   nlohmann::json stages = nlohmann::json::array();
   for (std::size_t i = 0; i < r.deltaV.size(); ++i) stages.push_back({{"delta_v", r.deltaV[i]}, {"fuel_left", r.stageFuel[i]}});
+  nlohmann::json touchdowns = nlohmann::json::array();
+  for (const auto& t : r.touchdowns)
+    touchdowns.push_back({{"body", t.body}, {"time", t.time}, {"speed", t.speed}, {"parts", t.parts}, {"stood", t.stood}});
   const nlohmann::json j = {{"outcome", r.outcome},
                             {"error", r.error},
                             {"flight_time", r.flightTime},
@@ -134,6 +162,8 @@ void PrintJson(const FlightReport& r) {
                             {"parts_at_start", r.partsAtStart},
                             {"parts_lost", r.partsLost},
                             {"vessel_parts", r.vesselParts},
+                            {"bodies", r.bodies},
+                            {"touchdowns", touchdowns},
                             {"times_real_time", r.timesRealTime}};
   std::printf("%s\n", j.dump(2).c_str());
 }
@@ -180,7 +210,7 @@ bool RunFly(const FlyOptions& o) {
       return false;
     }
     telemetry << "time,altitude,terrain_altitude,speed,vertical_speed,horizontal_speed,apoapsis,periapsis,mass,"
-                 "throttle,thrust,dynamic_pressure,g_load,angle,situation\n";
+                 "throttle,thrust,dynamic_pressure,g_load,angle,situation,body\n";
   }
 
   FlightReport report;
@@ -192,6 +222,7 @@ bool RunFly(const FlyOptions& o) {
     link.SetEngines(true);
     link.Stage();
   }
+  VesselReadout last = flight.readout();
   const auto wallStart = std::chrono::steady_clock::now();
   bool ok = true;
   while (true) {
@@ -218,6 +249,8 @@ bool RunFly(const FlyOptions& o) {
       break;
     }
     const VesselReadout& r = flight.readout();
+    Track(report, last, r);
+    last = r;
     const double now = r.time, step = flight.frameTime();
     if (!Ref::timeWarping && r.mass > 0 && step > 0) {
       while (static_cast<int>(report.deltaV.size()) <= link.stages) {
@@ -237,7 +270,7 @@ bool RunFly(const FlyOptions& o) {
       telemetry << r.time << ',' << r.altitude << ',' << r.terrainAltitude << ',' << r.speed << ',' << r.verticalSpeed
                 << ',' << r.horizontalSpeed << ',' << Finite(r.apoapsis) << ',' << r.periapsis << ',' << r.mass << ','
                 << r.throttle << ',' << r.thrust << ',' << r.dynamicPressure << ',' << r.gLoad << ',' << r.angle << ','
-                << r.situation << '\n';
+                << r.situation << ',' << r.body << '\n';
       nextRow = now + 1;
     }
   }

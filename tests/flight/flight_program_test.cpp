@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,18 @@ struct RecordingHost : ProgramHost {
   }
   void Translate(double x, double y) override {
     calls.push_back("translate " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)));
+  }
+  int UseAll(const std::string& name) override { return name == "Landing Leg" ? 2 : 0; }
+  std::optional<BodyReading> Body(const std::string& name) override {
+    if (name != "Luma") return std::nullopt;
+    BodyReading b;
+    b.name = name;
+    b.parent = "Verda";
+    b.soi = 1.2e6;
+    return b;
+  }
+  std::vector<TrajectorySegment> Trajectory() override {
+    return {{"Verda", 0, 500, 40000, 6e6, "encounter"}, {"Luma", 500, 900, 12000, HUGE_VAL, "escape"}};
   }
 };
 
@@ -150,6 +163,27 @@ TEST(FlightProgram, TargetVesselsSwitchAndTranslateReachTheHost) {
     EXPECT_EQ(q.Step(r), FlightProgram::State::Failed) << bad;
     EXPECT_EQ(q.error().rfind("bad.lua:1:", 0), 0u) << q.error();
   }
+}
+
+TEST(FlightProgram, AWarpEndsEarlyOnItsStopAndBodiesAndTrajectoriesAreTables) {
+  RecordingHost host;
+  FlightProgram p(host);
+  ASSERT_TRUE(p.LoadText(R"(
+    warp_to(5, function() return vessel.altitude >= 60 end)
+    print(vessel.altitude, math.floor(time() * 100 + 0.5))
+    local moon = body("Luma")
+    print(moon.name, moon.parent, moon.soi, body("Nowhere"), use_all("Landing Leg"), use_all("Nothing"))
+    local t = trajectory()
+    print(#t, t[1].exit, t[1]["end"], t[2].body, t[2].apoapsis == math.huge, t[2].exit)
+    warp_to(6, 7)
+  )",
+                         "stop.lua"));
+  VesselReadout r;
+  StepFor(p, r, 100);
+  EXPECT_EQ(p.state(), FlightProgram::State::Failed);
+  EXPECT_EQ(p.error().rfind("stop.lua:8:", 0), 0u) << p.error();
+  EXPECT_NE(p.error().find("stop must be a function"), std::string::npos) << p.error();
+  EXPECT_EQ(p.TakeOutput(), "60.0\t120\nLuma\tVerda\t1200000.0\tnil\t2\t0\n2\tencounter\t500.0\tLuma\ttrue\tescape\n");
 }
 
 // Each of these stops the flight with its file and line and a message, never a hang or a crash.

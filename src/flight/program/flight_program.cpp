@@ -31,14 +31,16 @@ function wait_until(condition)
   while not condition() do yield() end
 end
 local warp, warp_within = warp, warp_within
-local function warp_until(due)
-  while time() < due and warp_within(due - time()) do yield() end
+local function warp_until(due, stop)
+  local function done() return time() >= due or (stop ~= nil and stop()) end
+  while not done() and warp_within(due - time()) do yield() end
   warp(0)
-  repeat yield() until time() >= due
+  while not done() do yield() end
 end
-function warp_to(t)
+function warp_to(t, stop)
   if type(t) ~= "number" or t ~= t then error("warp_to: time must be a number", 2) end
-  warp_until(t)
+  if stop ~= nil and type(stop) ~= "function" then error("warp_to: stop must be a function", 2) end
+  warp_until(t, stop)
 end
 local function warp_to_apsis(name, lead)
   lead = lead or 0
@@ -163,6 +165,56 @@ struct ProgramApi {
     lua_pushboolean(L, Host(L).UsePart(luaL_checkstring(L, 1)));
     return 1;
   }
+  static int UseAll(lua_State* L) {
+    lua_pushinteger(L, Host(L).UseAll(luaL_checkstring(L, 1)));
+    return 1;
+  }
+  static void SetNumber(lua_State* L, const char* key, double value) {
+    lua_pushnumber(L, value);
+    lua_setfield(L, -2, key);
+  }
+  static void SetString(lua_State* L, const char* key, const std::string& value) {
+    lua_pushstring(L, value.c_str());
+    lua_setfield(L, -2, key);
+  }
+  static int Body(lua_State* L) {
+    FlightProgram& p = *Self(L);
+    p.body_ = Host(L).Body(luaL_optstring(L, 1, Readout(L).body.c_str()));
+    if (!p.body_) {
+      lua_pushnil(L);
+      return 1;
+    }
+    const BodyReading& b = *p.body_;
+    lua_createtable(L, 0, 10);
+    SetString(L, "name", b.name);
+    SetString(L, "parent", b.parent);
+    SetNumber(L, "radius", b.radius);
+    SetNumber(L, "gravity", b.gravity);
+    SetNumber(L, "mu", b.mu);
+    SetNumber(L, "soi", b.soi);
+    SetNumber(L, "atmosphere", b.atmosphere);
+    SetNumber(L, "orbit_height", b.orbitHeight);
+    SetNumber(L, "angle", b.angle);
+    SetNumber(L, "angular_speed", b.angularSpeed);
+    return 1;
+  }
+  static int Trajectory(lua_State* L) {
+    FlightProgram& p = *Self(L);
+    p.trajectory_ = Host(L).Trajectory();
+    lua_createtable(L, static_cast<int>(p.trajectory_.size()), 0);
+    for (std::size_t i = 0; i < p.trajectory_.size(); ++i) {
+      const TrajectorySegment& s = p.trajectory_[i];
+      lua_createtable(L, 0, 6);
+      SetString(L, "body", s.body);
+      SetNumber(L, "start", s.start);
+      SetNumber(L, "end", s.end);
+      SetNumber(L, "periapsis", s.periapsis);
+      SetNumber(L, "apoapsis", s.apoapsis);
+      SetString(L, "exit", s.exit);
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+  }
   static int WarpWithin(lua_State* L) {
     lua_pushboolean(L, Host(L).WarpWithin(luaL_checknumber(L, 1)));
     return 1;
@@ -267,7 +319,9 @@ struct ProgramApi {
         {"period", &VesselReadout::period},
         {"time_to_apoapsis", &VesselReadout::timeToApoapsis},
         {"time_to_periapsis", &VesselReadout::timeToPeriapsis},
+        {"position_angle", &VesselReadout::positionAngle},
         {"mass", &VesselReadout::mass},
+        {"parts", &VesselReadout::parts},
         {"thrust", &VesselReadout::thrust},
         {"twr", &VesselReadout::twr},
         {"fuel", &VesselReadout::fuel},
@@ -336,7 +390,9 @@ FlightProgram::FlightProgram(ProgramHost& host, std::size_t memoryLimit, long in
                                        {"use", &ProgramApi::Use},         {"warp", &ProgramApi::Warp},
                                        {"warp_within", &ProgramApi::WarpWithin},
                                        {"vessels", &ProgramApi::Vessels}, {"switch_vessel", &ProgramApi::SwitchVessel},
-                                       {"translate", &ProgramApi::Translate}};
+                                       {"translate", &ProgramApi::Translate},
+                                       {"use_all", &ProgramApi::UseAll},
+                                       {"body", &ProgramApi::Body},       {"trajectory", &ProgramApi::Trajectory}};
   for (const luaL_Reg& f : functions) {
     lua_pushcfunction(L_, f.func);
     lua_setglobal(L_, f.name);

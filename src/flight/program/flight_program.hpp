@@ -6,6 +6,7 @@
 // runaway loop and an allocator limit bounds its memory. Every error names the file and line.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ struct VesselReadout {
   // Game seconds until the next apsis, infinite when there is none ahead (no apoapsis when escaping,
   // no periapsis once an open path has passed it).
   double timeToApoapsis = 0, timeToPeriapsis = 0;
+  double positionAngle = 0;            // where the vessel stands around its body: degrees counter-clockwise from +x
   double mass = 0;                     // t
+  double parts = 0;                    // parts of the vessel, whole ones
   double thrust = 0;                   // of the burning engines at the current throttle, kN
   double twr = 0;                      // thrust over weight at the body's surface gravity
   double fuel = 0;                     // fuel left in every tank of the vessel, t
@@ -62,6 +65,25 @@ struct VesselReadout {
   int number = 0;                   // the vessel's own number in the scene's list
   TargetReadout target;
   std::vector<OtherVessel> others;
+};
+
+// A celestial body as a program sees it, at the current game time.
+struct BodyReading {
+  std::string name, parent;  // parent empty for the root
+  double radius = 0, gravity = 0, mu = 0;
+  double soi = 0;           // sphere of influence, m (infinite for the root)
+  double atmosphere = 0;    // top of the air, m above the datum (0 without air)
+  double orbitHeight = 0;   // radius of its circular orbit around the parent, m
+  double angle = 0;         // where it stands around its parent, degrees counter-clockwise from +x
+  double angularSpeed = 0;  // degrees per second, negative clockwise
+};
+
+// One conic of the vessel's predicted trajectory (the chain the map draws, at most three).
+struct TrajectorySegment {
+  std::string body;
+  double start = 0, end = 0;           // game times; end infinite for a lasting orbit
+  double periapsis = 0, apoapsis = 0;  // heights above the body's datum (apoapsis infinite when escaping)
+  std::string exit;                    // how it ends: "encounter" (into a moon), "escape" or "none"
 };
 
 // The game operations a program may use. Each returns false when the game refused it.
@@ -78,6 +100,8 @@ class ProgramHost {
   virtual int Stage() = 0;
   // Uses the first part of that name that reacts (a parachute, legs, a separator ...).
   virtual bool UsePart(const std::string& name) = 0;
+  // Uses every part of that name (both landing legs); how many.
+  virtual int UseAll(const std::string& /*name*/) { return 0; }
   // Time warp at this factor index (0 ends it); false when the game refused it.
   virtual bool Warp(int phase) = 0;
   // Time warp at the fastest factor whose next frame stays within `seconds` of game time; false when
@@ -91,6 +115,8 @@ class ProgramHost {
   virtual bool SwitchVessel(int /*number*/) { return false; }
   // Holds an RCS translation in the vessel's own frame (x right, y nose), or none.
   virtual void Translate(double /*x*/, double /*y*/) {}
+  virtual std::optional<BodyReading> Body(const std::string& /*name*/) { return std::nullopt; }
+  virtual std::vector<TrajectorySegment> Trajectory() { return {}; }
 };
 
 class FlightProgram {
@@ -137,6 +163,10 @@ class FlightProgram {
   std::string error_;
   std::string output_;
   VesselReadout readout_;
+  // Host answers being turned into Lua tables: kept here, not on the C stack, which a Lua error
+  // unwinds without destructors.
+  std::optional<BodyReading> body_;
+  std::vector<TrajectorySegment> trajectory_;
   long instructions_ = 0;
 
   friend struct ProgramApi;

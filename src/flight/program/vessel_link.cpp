@@ -208,6 +208,7 @@ VesselReadout VesselLink::Read(double frameTime) {
   const double mu = Planet::MassOf(planet->data);
   r.period = a > 0 ? 2 * M_PI * std::sqrt(a * a * a / mu) : Orbit::kInfinity;
   std::tie(r.timeToPeriapsis, r.timeToApoapsis) = TimesToApses(pos, vel, mu);
+  r.positionAngle = std::atan2(pos.y, pos.x) * kDegrees;
 
   PartsManager& parts = *v->partsManager;
   engine::Rigidbody* body = parts.rb2d.get();
@@ -226,12 +227,16 @@ VesselReadout VesselLink::Read(double frameTime) {
       if (flow)
         for (const ResourceGroup* g : flow->sources) burning.push_back(g);
   }
-  for (const Part* p : parts.parts)
-    if (const auto* chute = p && !p->destroyed() ? p->GetModule<ParachuteModule>() : nullptr) {
+  bool chuteRead = false;
+  for (const Part* p : parts.parts) {
+    if (!p || p->destroyed()) continue;
+    ++r.parts;
+    if (const auto* chute = chuteRead ? nullptr : p->GetModule<ParachuteModule>()) {
       static constexpr const char* kStates[] = {"packed", "semi-deployed", "deployed", "cut"};
       r.parachute = kStates[std::clamp(static_cast<int>(chute->state()), 0, 3)];
-      break;
+      chuteRead = true;
     }
+  }
   r.fuel = FuelOf(all);
   r.stageFuel = FuelOf(burning);
   r.twr = r.mass > 0 ? r.thrust / (r.mass * planet->Gravity()) : 0;
@@ -360,6 +365,22 @@ void VesselLink::Translate(double x, double y) {
   else translation_ = Double3(x, y, 0);
 }
 
+int VesselLink::UseAll(const std::string& name) {
+  Vessel* v = Ref::mainVessel.get();
+  if (!v || !v->partsManager) return 0;
+  std::vector<engine::Handle<Part>> named;
+  for (Part* p : v->partsManager->parts)
+    if (p && !p->destroyed() && p->partData && p->partData->name == name) named.emplace_back(p);
+  int used = 0;
+  // A use may change the vessel's parts (a separator): walk the handles taken before.
+  for (auto& p : named)
+    if (Part* part = p.get(); part && !part->destroyed()) {
+      part->UsePart();
+      ++used;
+    }
+  return used;
+}
+
 bool VesselLink::Warp(int phase) {
   Controller* controller = Controller::Main();
   if (!controller) return false;
@@ -384,6 +405,50 @@ bool VesselLink::WarpWithin(double seconds) {
     ++phase;
   Warp(phase);
   return phase > 0 && controller->timewarpPhase > 0;
+}
+
+std::optional<BodyReading> VesselLink::Body(const std::string& name) {
+  Planet* body = AssetLoader::main ? AssetLoader::main->planets.Find(name) : nullptr;
+  if (!body) return std::nullopt;
+  BodyReading b;
+  b.name = body->Name();
+  if (body->parentBody) b.parent = body->parentBody->Name();
+  b.radius = body->Radius();
+  b.gravity = body->Gravity();
+  b.mu = body->mass;
+  b.soi = body->SOI;
+  b.atmosphere = AtmosphereTop(*body);
+  b.orbitHeight = body->parentBody ? body->OrbitHeight() : 0;
+  const Double3 at = body->GetPosOut(Controller::GlobalTime());
+  b.angle = body->parentBody ? std::atan2(at.y, at.x) * kDegrees : 0;
+  b.angularSpeed = body->meanMotion * kDegrees;
+  return b;
+}
+
+std::vector<TrajectorySegment> VesselLink::Trajectory() {
+  Vessel* v = Ref::mainVessel.get();
+  Planet* planet = v ? v->GetVesselPlanet() : nullptr;
+  if (!planet) return {};
+  // On rails the vessel follows its chain; in flight it is worked out from the state now, as the
+  // map does.
+  const std::vector<Orbit> chain =
+      !v->orbits.empty() ? v->orbits
+                         : Orbit::CalculateOrbits(v->GetGlobalPosition(), v->GetGlobalVelocity(), planet,
+                                                  Controller::GlobalTime());
+  std::vector<TrajectorySegment> out;
+  for (const Orbit& o : chain) {
+    const auto* body = dynamic_cast<const Planet*>(o.planet);
+    if (!body) break;
+    TrajectorySegment s;
+    s.body = body->Name();
+    s.start = o.timeIn;
+    s.end = o.orbitEndTime;
+    s.periapsis = o.periapsis - body->Radius();
+    s.apoapsis = o.eccentricity < 1 ? o.apoapsis - body->Radius() : Orbit::kInfinity;
+    s.exit = o.orbitType == Orbit::Type::Encounter ? "encounter" : o.orbitType == Orbit::Type::Escape ? "escape" : "none";
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 }  // namespace apsis

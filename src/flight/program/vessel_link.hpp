@@ -28,6 +28,7 @@ class VesselLink : public ProgramHost {
   void SetRcs(bool on) override;
   int Stage() override;
   bool UsePart(const std::string& name) override;
+  int UseAll(const std::string& name) override;
   bool Warp(int phase) override;
   bool WarpWithin(double seconds) override;
   bool TargetBody(const std::string& name) override;
@@ -35,6 +36,8 @@ class VesselLink : public ProgramHost {
   void ClearTarget() override;
   bool SwitchVessel(int number) override;
   void Translate(double x, double y) override;
+  std::optional<BodyReading> Body(const std::string& name) override;
+  std::vector<TrajectorySegment> Trajectory() override;
 
  private:
   void ReadTarget(Vessel& v, VesselReadout& r);
