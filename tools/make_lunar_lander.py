@@ -2,8 +2,8 @@
 """Writes data/Blueprints/Lunar Lander.bp: a three-stage rocket that carries a lander to the moon.
 
 Bottom to top: a Titan under two 6-wide tanks (ascent), a separator, a Kestrel under a 4x8 and a 4x2 tank
-(the rest of the ascent, the transfer burn and the capture at the moon), a separator, and the
-lander: a Spark under a 2x4 tank with two landing legs on the tank's sides, a probe core and a
+(the rest of the ascent, the transfer burn and the capture at the moon), a 2-wide separator (a wider one would give
+the lander's engine an interstage as wide, into its legs), and the lander: a Spark under a 2x4 tank with two landing legs on the tank's sides, a probe core and a
 parachute for the return. Parts stand on each other's centre line; a part's position is its
 bottom centre.
 """
@@ -20,7 +20,7 @@ STACK = [
     ("Engine Kestrel", 3.0),
     ("Fuel Tank 4x8", 8.0),
     ("Fuel Tank 4x2", 2.0),
-    ("Separator 4", 0.5),
+    ("Separator 2", 0.5),
     ("Engine Spark", 2.0),
     ("Fuel Tank 2x4", 4.0),
     ("Probe Core", 1.0),

@@ -3,7 +3,7 @@
 -- into a low orbit of it, the carrier dropped, a landing on the legs, a stay, take-off to orbit, the
 -- burn home and a fall into the start body's air under the parachute.
 local home, moon = body(), body("Luma")
-local separators = { "Separator 6", "Separator 4" }
+local separators = { "Separator 6", "Separator 2" }
 local next_separator = 1
 
 local function log(fmt, ...) print(string.format("%7.0f s  " .. fmt, vessel.time, ...)) end
@@ -126,15 +126,42 @@ face(retrograde())
 burn(retrograde, function() return math.abs(vessel.horizontal_speed) < 120 end)
 if next_separator == 2 then separate() end
 use_all("Landing Leg")
-local full_thrust = 0  -- the lander's, measured on the way
-burn(retrograde, function()
-  full_thrust = math.max(full_thrust, vessel.thrust)
-  return math.abs(vessel.horizontal_speed) < 3
+face(retrograde())
+engines(true)
+throttle(1)
+wait(0.1)
+local full_thrust = vessel.thrust  -- the lander's
+throttle(0)
+-- A flat place to stand: the first ahead whose ground slopes under 5° over the lander's width and
+-- 50 m, and under 8° over 120 m (the feet slide from about 20°).
+local function slope(angle, half)
+  local d = math.deg(half / moon.radius)
+  return math.deg(math.atan(math.abs(terrain(angle + d) - terrain(angle - d)), 2 * half))
+end
+local ahead = vessel.horizontal_speed > 0 and 1 or -1
+local site
+for metres = 1000, 8000, 10 do
+  local a = vessel.position_angle + ahead * math.deg(metres / moon.radius)
+  if slope(a, 5) < 5 and slope(a, 25) < 5 and slope(a, 60) < 8 then
+    site = a
+    break
+  end
+end
+if not site then fail("no flat ground ahead") end
+-- Brake so the speed across is gone over the site.
+local function to_site() return wrap(site - vessel.position_angle) * ahead * math.pi / 180 * moon.radius end
+log("a flat site %.0f m ahead", to_site())
+wait_until(function()
+  steer(retrograde())
+  local v = math.abs(vessel.horizontal_speed)
+  return to_site() <= v * v / (2 * full_thrust / vessel.mass)
 end)
+burn(retrograde, function() return math.abs(vessel.horizontal_speed) < 0.5 end)
+log("%.0f m from the site, the ground there slopes %.1f°", to_site(), slope(vessel.position_angle, 5))
 log("falling from %.0f m above the ground", vessel.terrain_altitude)
--- Falling straight down: brake so that the speed follows the stopping distance at 2.5 m/s², and
--- 1 m/s for the last metres. The feet stand about 4.4 m below the vessel's reference point, and
--- the ground under them may stand higher than under its centre.
+-- Falling: brake so that the speed follows the stopping distance at 2.5 m/s², and 1 m/s for the
+-- last metres. The feet stand about 4.4 m below the vessel's reference point, and the ground under
+-- them may stand higher than under its centre.
 local feet = 5.5
 local function descend()
   engines(true)
@@ -144,12 +171,17 @@ local function descend()
     local h = math.max(0, vessel.terrain_altitude - feet)
     local target = -math.max(1, math.sqrt(2 * 2.5 * h))
     local follow = target < -1 and 2.5 or 0  -- the profile's own braking, ahead of the error
-    local accel = moon.gravity + follow + (target - vessel.vertical_speed) * 5
-    steer(vessel.speed > 1 and retrograde() or 0)
-    throttle(clamp(accel * vessel.mass / full_thrust, 0, 1) ^ (1 / 1.6))  -- thrust follows slider^1.6
+    local up = math.max(0, moon.gravity + follow + (target - vessel.vertical_speed) * 5)
+    -- Across: drift towards the site while high, hold still over the last metres.
+    local wanted = h > 10 and ahead * clamp(to_site() * 0.1, -3, 3) or 0
+    local across = clamp((wanted - vessel.horizontal_speed) * 0.8, -0.35 * up, 0.35 * up)
+    -- The heading counts clockwise, the speed across counter-clockwise.
+    steer(up > 0 and math.deg(math.atan(-across, up)) or 0)
+    throttle(clamp(math.sqrt(up * up + across * across) * vessel.mass / full_thrust, 0, 1) ^ (1 / 1.6))
     wait(0.02)
   end
   throttle(0)
+  steer()  -- let the legs settle on the slope
   return speed
 end
 local touchdown = descend()
@@ -163,7 +195,8 @@ log("standing on the moon")
 ---------------------------------------------------------------- back to orbit and home
 steer(0)
 burn(function() return vessel.terrain_altitude < 500 and 0 or 70 end,
-  function() return vessel.apoapsis > 20000 end)
+  -- Standing still the path is a fall straight down with no apoapsis: off the ground first.
+  function() return vessel.situation == "flying" and vessel.apoapsis > 20000 and vessel.apoapsis < math.huge end)
 warp_to_apoapsis(15)
 face(90)
 burn(function() return 90 end, function() return vessel.periapsis > 12000 end)
@@ -225,3 +258,4 @@ wait_until(function() return vessel.terrain_altitude < 400 or vessel.situation ~
 use("Parachute")
 wait_until(function() return vessel.situation ~= "flying" end)
 log("%s at %s at %.1f m/s with %d parts", vessel.situation, vessel.body, vessel.speed, vessel.parts)
+if vessel.situation ~= "landed" then fail("the lander did not come down whole: " .. vessel.situation) end

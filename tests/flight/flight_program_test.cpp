@@ -63,6 +63,10 @@ struct RecordingHost : ProgramHost {
   std::vector<TrajectorySegment> Trajectory() override {
     return {{"Verda", 0, 500, 40000, 6e6, "encounter"}, {"Luma", 500, 900, 12000, HUGE_VAL, "escape"}};
   }
+  std::optional<double> Terrain(const std::string& body, double angle) override {
+    if (body != "Luma") return std::nullopt;
+    return angle * 10;
+  }
 };
 
 // Steps the program on a clock of 50 steps a second until it ends or `seconds` pass; the steps taken.
@@ -165,7 +169,7 @@ TEST(FlightProgram, TargetVesselsSwitchAndTranslateReachTheHost) {
   }
 }
 
-TEST(FlightProgram, AWarpEndsEarlyOnItsStopAndBodiesAndTrajectoriesAreTables) {
+TEST(FlightProgram, AWarpEndsEarlyOnItsStopAndBodiesTrajectoriesAndTheGroundAreRead) {
   RecordingHost host;
   FlightProgram p(host);
   ASSERT_TRUE(p.LoadText(R"(
@@ -175,15 +179,18 @@ TEST(FlightProgram, AWarpEndsEarlyOnItsStopAndBodiesAndTrajectoriesAreTables) {
     print(moon.name, moon.parent, moon.soi, body("Nowhere"), use_all("Landing Leg"), use_all("Nothing"))
     local t = trajectory()
     print(#t, t[1].exit, t[1]["end"], t[2].body, t[2].apoapsis == math.huge, t[2].exit)
+    print(terrain(1.5), terrain(1.5, "Luma"), terrain(1, "Helia"))
     warp_to(6, 7)
   )",
                          "stop.lua"));
   VesselReadout r;
+  r.body = "Verda";  // terrain() without a body reads the vessel's
   StepFor(p, r, 100);
   EXPECT_EQ(p.state(), FlightProgram::State::Failed);
-  EXPECT_EQ(p.error().rfind("stop.lua:8:", 0), 0u) << p.error();
+  EXPECT_EQ(p.error().rfind("stop.lua:9:", 0), 0u) << p.error();
   EXPECT_NE(p.error().find("stop must be a function"), std::string::npos) << p.error();
-  EXPECT_EQ(p.TakeOutput(), "60.0\t120\nLuma\tVerda\t1200000.0\tnil\t2\t0\n2\tencounter\t500.0\tLuma\ttrue\tescape\n");
+  EXPECT_EQ(p.TakeOutput(), "60.0\t120\nLuma\tVerda\t1200000.0\tnil\t2\t0\n2\tencounter\t500.0\tLuma\ttrue\tescape\n"
+                            "nil\t15.0\tnil\n");
 }
 
 // Each of these stops the flight with its file and line and a message, never a hang or a crash.
@@ -211,6 +218,7 @@ TEST(FlightProgram, BadProgramsFailWithFileAndLine) {
       {"bad warp time", "warp_to(nil)\n", "bad.lua:1:", "warp_to"},
       {"bad warp lead", "warp_to_apoapsis('early')\n", "bad.lua:1:", "lead"},
       {"warp helper is private", "warp_within(10)\n", "bad.lua:1:", "warp_within"},
+      {"bad terrain angle", "terrain(0/0)\n", "bad.lua:1:", "finite"},
   };
   for (const Case& c : cases) {
     RecordingHost host;

@@ -215,6 +215,16 @@ struct ProgramApi {
     }
     return 1;
   }
+  static int Terrain(lua_State* L) {
+    const double angle = luaL_checknumber(L, 1);
+    if (!std::isfinite(angle)) return luaL_argerror(L, 1, "angle must be a finite number of degrees");
+    const std::optional<double> h = Host(L).Terrain(luaL_optstring(L, 2, Readout(L).body.c_str()), angle);
+    if (h)
+      lua_pushnumber(L, *h);
+    else
+      lua_pushnil(L);
+    return 1;
+  }
   static int WarpWithin(lua_State* L) {
     lua_pushboolean(L, Host(L).WarpWithin(luaL_checknumber(L, 1)));
     return 1;
@@ -392,7 +402,8 @@ FlightProgram::FlightProgram(ProgramHost& host, std::size_t memoryLimit, long in
                                        {"vessels", &ProgramApi::Vessels}, {"switch_vessel", &ProgramApi::SwitchVessel},
                                        {"translate", &ProgramApi::Translate},
                                        {"use_all", &ProgramApi::UseAll},
-                                       {"body", &ProgramApi::Body},       {"trajectory", &ProgramApi::Trajectory}};
+                                       {"body", &ProgramApi::Body},       {"trajectory", &ProgramApi::Trajectory},
+                                       {"terrain", &ProgramApi::Terrain}};
   for (const luaL_Reg& f : functions) {
     lua_pushcfunction(L_, f.func);
     lua_setglobal(L_, f.name);

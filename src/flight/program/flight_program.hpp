@@ -117,6 +117,9 @@ class ProgramHost {
   virtual void Translate(double /*x*/, double /*y*/) {}
   virtual std::optional<BodyReading> Body(const std::string& /*name*/) { return std::nullopt; }
   virtual std::vector<TrajectorySegment> Trajectory() { return {}; }
+  // The ground's height above the body's datum at a position angle (degrees counter-clockwise);
+  // none for a body without terrain or an unknown one.
+  virtual std::optional<double> Terrain(const std::string& /*body*/, double /*angle*/) { return std::nullopt; }
 };
 
 class FlightProgram {

@@ -111,6 +111,15 @@ Vessel* VesselNumbered(int number) {
   return c->vessels[static_cast<size_t>(number)];
 }
 
+// The vessel's predicted path: on rails the chain it follows, in flight worked out from its state
+// now, as the map does.
+std::vector<Orbit> PathOf(Vessel& v) {
+  if (!v.orbits.empty()) return v.orbits;
+  Planet* planet = v.GetVesselPlanet();
+  if (!planet) return {};
+  return Orbit::CalculateOrbits(v.GetGlobalPosition(), v.GetGlobalVelocity(), planet, Controller::GlobalTime());
+}
+
 }  // namespace
 
 void VesselLink::ReadTarget(Vessel& v, VesselReadout& r) {
@@ -399,6 +408,11 @@ bool VesselLink::Warp(int phase) {
 bool VesselLink::WarpWithin(double seconds) {
   Controller* controller = Controller::Main();
   if (!controller || !std::isfinite(seconds)) return false;
+  // The game ends a warp where the path comes down to a body's warp height, and a warp asked for
+  // at that point would end in the same frame with the clock standing still, frame after frame.
+  if (Vessel* v = Ref::mainVessel.get())
+    for (const Orbit& segment : PathOf(*v))
+      seconds = std::min(seconds, segment.stopTimeWarpTime - Controller::GlobalTime());
   const double frame = controller->engine().deltaTime();
   int phase = 0;
   while (phase + 1 < static_cast<int>(controller->warpSpeeds.size()) && controller->warpSpeeds[phase + 1] * frame <= seconds)
@@ -429,14 +443,8 @@ std::vector<TrajectorySegment> VesselLink::Trajectory() {
   Vessel* v = Ref::mainVessel.get();
   Planet* planet = v ? v->GetVesselPlanet() : nullptr;
   if (!planet) return {};
-  // On rails the vessel follows its chain; in flight it is worked out from the state now, as the
-  // map does.
-  const std::vector<Orbit> chain =
-      !v->orbits.empty() ? v->orbits
-                         : Orbit::CalculateOrbits(v->GetGlobalPosition(), v->GetGlobalVelocity(), planet,
-                                                  Controller::GlobalTime());
   std::vector<TrajectorySegment> out;
-  for (const Orbit& o : chain) {
+  for (const Orbit& o : PathOf(*v)) {
     const auto* body = dynamic_cast<const Planet*>(o.planet);
     if (!body) break;
     TrajectorySegment s;
@@ -449,6 +457,12 @@ std::vector<TrajectorySegment> VesselLink::Trajectory() {
     out.push_back(std::move(s));
   }
   return out;
+}
+
+std::optional<double> VesselLink::Terrain(const std::string& name, double angle) {
+  const Planet* body = AssetLoader::main ? AssetLoader::main->planets.Find(name) : nullptr;
+  if (!body || !body->data.hasTerrain) return std::nullopt;
+  return PlanetData::TerrainModule::GetTerrainSampleAtAngle(angle, *body);
 }
 
 }  // namespace apsis

@@ -38,6 +38,7 @@ class VesselLink : public ProgramHost {
   void Translate(double x, double y) override;
   std::optional<BodyReading> Body(const std::string& name) override;
   std::vector<TrajectorySegment> Trajectory() override;
+  std::optional<double> Terrain(const std::string& body, double angle) override;
 
  private:
   void ReadTarget(Vessel& v, VesselReadout& r);
