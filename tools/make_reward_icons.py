@@ -137,7 +137,8 @@ def no_drag():
 def no_gravity():
     img = badge((0.45, 0.3, 0.8, 1))
     # A small body below, a rocket floating free above it with an arrow pointing away.
-    paint(img, coverage(128, disc(0.5, -0.05, 0.32)), (1, 1, 1, 0.35))
+    planet, face = disc(0.5, -0.05, 0.32), disc(0.5, 0.5, 0.43)
+    paint(img, coverage(128, lambda x, y: planet(x, y) and face(x, y)), (1, 1, 1, 0.35))
     body = any_of(rounded_box(0.44, 0.42, 0.56, 0.66, 0.03), polygon([(0.44, 0.66), (0.5, 0.78), (0.56, 0.66)]),
                   polygon([(0.44, 0.42), (0.38, 0.38), (0.44, 0.5)]), polygon([(0.56, 0.42), (0.62, 0.38), (0.56, 0.5)]))
     paint(img, coverage(128, body), WHITE)

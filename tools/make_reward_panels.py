@@ -140,8 +140,8 @@ def icon(name, pos, size, texture):
 def prop_item(name, op, pos, title, key, prop):
     return button(name, "GamePropPanel", op, pos, (560, 120), DAY, children=[
         icon("Icon", (-220, 0), (96, 96), PROP_ICONS + prop),
-        label("Name", title, 32, key, pos=(-40, 18), box=(260, 50), alignment=3),
-        label("State", "", 24, None, {"r": 0.5, "g": 0.9, "b": 0.6, "a": 1}, pos=(-40, -28), box=(260, 40), alignment=3),
+        label("Name", title, 32, key, pos=(-20, 18), box=(260, 50), alignment=3),
+        label("State", "", 24, None, {"r": 0.5, "g": 0.9, "b": 0.6, "a": 1}, pos=(-20, -28), box=(260, 40), alignment=3),
         label("Count", "", 32, None, pos=(170, 0), box=(120, 50)),
         video_mark((235, 35))])
 
