@@ -131,8 +131,10 @@ def text(value, size, alignment=4, key=None, color=WHITE, id=None):
     return comps
 
 
-def button(size, fit=False):
-    return {"type": "UIButton", "fields": {"fitRect": True} if fit else {"size": v2(*size)}}
+def button(size=None, fit=True):
+    """A button whose hit area is its node's rectangle. A fixed size would be centred on the node's
+    pivot, half off the picture for a button pinned by a corner or an edge."""
+    return {"type": "UIButton", "fields": {"fitRect": True}}
 
 
 def click(operation, component="FlightCommands"):

@@ -52,7 +52,8 @@ class ProgramPanelTest : public testing::PlacedFlight {
   void Tap(engine::Node* node) {
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(node->activeInHierarchy()) << node->Path();
-    const engine::Vec2 pixel = node->GetComponent<engine::UIRect>()->PixelPosition();
+    const engine::Rect r = node->GetComponent<engine::UIRect>()->PixelRect();
+    const engine::Vec2 pixel{r.x + r.w / 2, r.y + r.h / 2};
     engine::Input::Main().QueueTouchDown(5, pixel);
     Frames(1);
     engine::Input::Main().QueueTouchUp(5, pixel);

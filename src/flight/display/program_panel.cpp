@@ -57,6 +57,7 @@ void ProgramPanel::TogglePanel() {
 
 void ProgramPanel::FillList() {
   programs_ = ListPrograms();
+  engine::LogInfo("Program list of {} programs", programs_.size());
   if (static_cast<int>(programs_.size()) > kMaxRows) {
     engine::LogInfo("The program list shows the first {} of {} programs", kMaxRows, programs_.size());
     programs_.resize(kMaxRows);
