@@ -80,8 +80,9 @@ BENCHMARK(BM_FlightFrame)->Unit(benchmark::kMillisecond);
 
 // The same frame split by pass: each draw waits for the GPU and its time goes to its shader
 // ("terrain", "atmosphere", "sprite_plain" for the stars, "part", "color_grading" for the
-// grading pass, "ui", "clear"); "cpu_ms" is the rest of the frame (scene update, drawing lists,
-// uploads). The waits serialise the frame, so the parts add up to a little more than BM_FlightFrame.
+// grading pass, "ui", "clear") with its GL calls per frame; "cpu_ms" is the rest of the frame
+// (scene update, drawing lists, uploads). The waits serialise the frame and cost a little per
+// call, so the parts add up to more than BM_FlightFrame.
 void BM_FlightFramePasses(benchmark::State& state) {
   FlightOnThePad flight;
   if (flight.error) return state.SkipWithError(flight.error);
@@ -96,9 +97,10 @@ void BM_FlightFramePasses(benchmark::State& state) {
   engine::Graphics::passTimes = nullptr;
   const double n = static_cast<double>(state.iterations());
   double passes = 0;
-  for (const auto& [name, seconds] : times.seconds) {
-    state.counters[name + "_ms"] = seconds * 1000 / n;
-    passes += seconds;
+  for (const auto& pass : times.passes) {
+    state.counters[pass.name + "_ms"] = pass.seconds * 1000 / n;
+    state.counters[pass.name + "_calls"] = pass.calls / n;
+    passes += pass.seconds;
   }
   state.counters["cpu_ms"] = (wall - passes) * 1000 / n;
 }

@@ -33,7 +33,7 @@ Vec2 TextRenderer::WorldSize() const {
 void TextRenderer::Draw(DrawList& list, const Mat4& toWorld) {
   Font* font = Font::Default();
   if (!font || text.empty() || color.a <= 0) return;
-  BeginItem(list, font->atlas().get(), toWorld.At(2, 3));
+  BeginItem(list, font->atlas().get(), toWorld.At(2, 3), nullptr, true);  // one colour per glyph quad
   BuildText(list, *font, text, Style(), toWorld);
 }
 

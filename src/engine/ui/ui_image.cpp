@@ -25,7 +25,7 @@ void UIImage::Draw(DrawList& list, const Mat4& toWorld) {
   shape.drawMode = drawMode;
   shape.border = border;
   shape.pixelsPerUnit = pixelsPerUnit;
-  BeginItem(list, t, 0);
+  BeginItem(list, t, 0, nullptr, true);  // one colour per quad, straight coordinates
   BuildSprite(list, shape, toWorld);
 }
 

@@ -36,7 +36,7 @@ void UIText::Draw(DrawList& list, const Mat4& toWorld) {
     at.x = rect.x + rect.w * 0.5f * static_cast<float>(a % 3);
     at.y = rect.y + rect.h * (1.0f - 0.5f * static_cast<float>(a / 3));
   }
-  BeginItem(list, font->atlas().get(), 0);
+  BeginItem(list, font->atlas().get(), 0, nullptr, true);  // one colour per glyph quad
   BuildText(list, *font, text, StyleOf(*this), toWorld * Mat4::Trs({at.x, at.y, 0}, 0, {1, 1, 1}));
 }
 

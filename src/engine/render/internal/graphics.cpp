@@ -6,19 +6,20 @@ namespace apsis::engine {
 
 uint32_t Graphics::drawCalls = 0;
 
-void PassTimes::Add(std::string_view pass, double s) {
-  for (auto& [name, total] : seconds)
-    if (name == pass) {
-      total += s;
+void PassTimes::Add(std::string_view pass, double seconds) {
+  for (Pass& p : passes)
+    if (p.name == pass) {
+      p.seconds += seconds;
+      ++p.calls;
       return;
     }
-  seconds.emplace_back(std::string(pass), s);
+  passes.push_back({std::string(pass), seconds, 1});
 }
 
-double PassTimes::Of(std::string_view pass) const {
-  for (const auto& [name, total] : seconds)
-    if (name == pass) return total;
-  return 0;
+const PassTimes::Pass* PassTimes::Find(std::string_view pass) const {
+  for (const Pass& p : passes)
+    if (p.name == pass) return &p;
+  return nullptr;
 }
 
 void Graphics::ContextCreated(bool embedded) {

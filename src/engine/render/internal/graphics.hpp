@@ -9,11 +9,17 @@
 
 namespace apsis::engine {
 
-// Wall time per pass of the frames drawn while it is set as Graphics::passTimes (benchmarks).
+// Wall time and GL calls per pass of the frames drawn while it is set as Graphics::passTimes
+// (benchmarks).
 struct PassTimes {
-  std::vector<std::pair<std::string, double>> seconds;
-  void Add(std::string_view pass, double s);
-  double Of(std::string_view pass) const;
+  struct Pass {
+    std::string name;
+    double seconds = 0;
+    int calls = 0;
+  };
+  std::vector<Pass> passes;
+  void Add(std::string_view pass, double seconds);
+  const Pass* Find(std::string_view pass) const;
 };
 
 class Graphics {
