@@ -1,5 +1,6 @@
 // Sprite renderers take a lean drawing path (their own geometry code and shader); it must draw
-// exactly what the general sprite geometry through the default material draws.
+// exactly what the general sprite geometry through the default material draws, also when the
+// frame goes to the GPU in pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,16 @@ TEST_F(RenderTest, SpriteRenderersDrawWhatTheGeneralSpritePathDraws) {
   }
   EXPECT_EQ(differing, 0) << "pixels differing by more than rounding";
   EXPECT_GT(drawn, 200 * 200 / 5) << "the scene should cover a good part of the picture";
+
+  // Handed to the GPU in flushed pieces of three quads, the picture is the same to the bit.
+  Render(lean, {0.1f, 0.2f, 0.3f, 1});
+  const uint32_t drawsWhole = renderer->lastDrawCalls();
+  renderer->chunkIndices = 18;
+  const Image pieces = Render(lean, {0.1f, 0.2f, 0.3f, 1});
+  const uint32_t drawsInPieces = renderer->lastDrawCalls();
+  renderer->chunkIndices = 0;
+  EXPECT_GT(drawsInPieces, drawsWhole);
+  EXPECT_TRUE(pieces.pixels == a.pixels);
 }
 
 }  // namespace

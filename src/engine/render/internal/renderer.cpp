@@ -172,7 +172,7 @@ void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
 
   Material* fallback = Material::Default().get();
   Material* plain = PlainSprite();
-  // About 1250 quads per piece: rasterizing the first overlaps the submission of the rest.
+  // In pieces (see chunkIndices): rasterizing the first overlaps the submission of the rest.
   const uint32_t chunk = chunkIndices >= 6 ? chunkIndices - chunkIndices % 6 : 0xfffffff0u;
   size_t start = 0;
   uint32_t offset = 0, sinceFlush = 0;

@@ -1,9 +1,7 @@
 #pragma once
 // Draws draw lists with batching: items are sorted by layer, order, depth and submission, and each
 // run of items sharing material and texture becomes one draw call. The list's two vertex streams
-// (full vertices, compact sprite corners) go up once per draw into buffers of their own. A large
-// frame is handed to the GPU in chunks with a flush between them, so a software rasterizer's
-// threads start on the first chunk while the calling thread still prepares the next.
+// (full vertices, compact sprite corners) go up once per draw into buffers of their own.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -35,9 +33,11 @@ class Renderer {
   // Draw calls of the last Draw().
   uint32_t lastDrawCalls() const { return lastDrawCalls_; }
 
-  // A frame with more indices than this goes to the GPU in pieces of this size with a flush
-  // after each (0: in one piece); a multiple of 6, so pieces end on whole quads.
-  uint32_t chunkIndices = 7500;
+  // When set, a frame with more indices than this goes to the GPU in pieces of this size with a
+  // flush after each (rounded down to whole quads). On llvmpipe with many idle cores, pieces of
+  // 7500 let the rasterizer threads start early and save a tenth of a large frame; on two cores or
+  // a busy machine every flush costs more than it overlaps, so frames go in one piece by default.
+  uint32_t chunkIndices = 0;
   // Names this renderer's draws in Graphics::passTimes instead of their shaders (empty: shaders).
   std::string_view pass;
 
