@@ -167,6 +167,18 @@ class FlightControlsTest : public testing::UserDirTest {
     Ref::mainVessel = {};
     InputController::InputEnabled(true);
   }
+  // The shipped design launched by the real assembly, `frames` frames after the flight scene loaded
+  // again; the main vessel, or null.
+  Vessel* LaunchShipped(const std::string& name, int frames) {
+    Controller::createPartsFromBuild = nullptr;
+    const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / (name + ".bp"));
+    EXPECT_TRUE(design) << name;
+    if (!design || !Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch)) return nullptr;
+    Ref::currentScene = Ref::SceneType::Build;
+    if (!Ref::LoadScene(Ref::SceneType::Game)) return nullptr;
+    eng.RunFrames(frames, kFrame);
+    return Ref::mainVessel.get();
+  }
   template <typename T>
   T* FindComponent() {
     engine::Node* root = eng.Find("Flight Interface");
@@ -477,14 +489,7 @@ TEST_F(FlightControlsTest, ForeignPartsDebrisAndDestroyingActOnTheRightVessels) 
 }
 
 TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
-  Controller::createPartsFromBuild = nullptr;  // the real assembly
-  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
-  Ref::currentScene = Ref::SceneType::Build;
-  ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
-  eng.RunFrames(60, kFrame);  // settles onto the pad
-  Vessel* orbiter = Ref::mainVessel.get();
+  Vessel* orbiter = LaunchShipped("Two-Stage Orbiter", 60);  // settles onto the pad
   ASSERT_NE(orbiter, nullptr);
   // Its two tanks are two fuel groups: two gauges, the fuel label beside them.
   auto* display = FindComponent<FlightDisplay>();
@@ -526,14 +531,7 @@ TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
 }
 
 TEST_F(FlightControlsTest, ABurnedOutStageDoesNotHoldUpTheStagesAboveIt) {
-  Controller::createPartsFromBuild = nullptr;  // the real assembly
-  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
-  Ref::currentScene = Ref::SceneType::Build;
-  ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
-  eng.RunFrames(30, kFrame);
-  Vessel* orbiter = Ref::mainVessel.get();
+  Vessel* orbiter = LaunchShipped("Two-Stage Orbiter", 30);
   ASSERT_NE(orbiter, nullptr);
   auto burning = [] {
     int n = 0;
@@ -567,14 +565,7 @@ TEST_F(FlightControlsTest, ABurnedOutStageDoesNotHoldUpTheStagesAboveIt) {
 }
 
 TEST_F(FlightControlsTest, FuelFlowsBetweenTheTwoSelectedTanksAtTheWarpFactor) {
-  Controller::createPartsFromBuild = nullptr;  // the real assembly
-  const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
-  Ref::currentScene = Ref::SceneType::Build;
-  ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
-  eng.RunFrames(30, kFrame);
-  Vessel* orbiter = Ref::mainVessel.get();
+  Vessel* orbiter = LaunchShipped("Two-Stage Orbiter", 30);
   ASSERT_NE(orbiter, nullptr);
   std::vector<ResourceModule*> tanks;
   for (Part* p : orbiter->partsManager->parts)
