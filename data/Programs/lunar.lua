@@ -247,13 +247,21 @@ wait_until(function() return vessel.altitude < home.atmosphere end)
 log("in %s's air at %.0f m/s", home.name, vessel.speed)
 
 ---------------------------------------------------------------- down under the parachute
-steer(retrograde())
+-- The canopy opens below 2 500 m above the ground and 200 m/s; the thin air may leave the lander
+-- faster than that so low, so what is left in its tank brakes it to within the canopy's limit.
+engines(true)
+local next_try = 0
 while vessel.parachute == "packed" and vessel.situation == "flying" do
   steer(retrograde())
-  use("Parachute")
-  wait(0.5)
+  throttle((vessel.terrain_altitude < 3500 and vessel.speed > 185) and 1 or 0)
+  if time() >= next_try then
+    use("Parachute")
+    next_try = time() + 0.5
+  end
+  wait(0.02)
 end
-log("parachute %s at %.0f m, %.0f m/s", vessel.parachute, vessel.altitude, vessel.speed)
+throttle(0)
+log("parachute %s at %.0f m above the ground, %.0f m/s", vessel.parachute, vessel.terrain_altitude, vessel.speed)
 wait_until(function() return vessel.terrain_altitude < 400 or vessel.situation ~= "flying" end)
 use("Parachute")
 wait_until(function() return vessel.situation ~= "flying" end)
