@@ -287,6 +287,7 @@ def flight_layout():
             "dropdownMenuAnimation": ref("dropdown")}},
         {"type": "ProgramPanel", "fields": {
             "panel": ref("programPanel"), "list": ref("programList"), "stopButton": ref("programStop"),
+            "nextPageButton": ref("programNext"),
             "status": ref("programStatus"), "messageLine": ref("programLine"),
             "messageHolder": ref("programLineHolder"), "rowTemplate": "Flight/Program Row"}},
     ], "children": [canvas]}
@@ -307,6 +308,9 @@ def program_panel():
     panel = node("Program Panel", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 0), (460, height)),
                  [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 1), sliced=True), button((460, height), fit=True)], [
         node("Title", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -20), (420, 56)), text("飞行程序", 36, key="Flight.ProgramsTitle")),
+        node("Next Page", rect((1, 1), (1, 1), (1, 1), (-16, -20), (64, 56)),
+             [image("UI/Flight Button", rgba(0.25, 0.28, 0.34, 0.95)), button(), click("NextPage", "ProgramPanel")],
+             [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text(">", 34))], id="programNext", active=False),
         node("Status", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -84), (420, 44)),
              text("", 24, color=rgba(0.75, 0.85, 0.95, 1), id="programStatus")),
         node("List", rect((0, 1), (1, 1), (0.5, 1), (0, -140), (0, list_height)), [], id="programList"),

@@ -77,8 +77,10 @@ class ProgramPanelTest : public testing::PlacedFlight {
     ASSERT_NE(render, nullptr);
     for (const char* lang : {"zh", "en"}) {
       LocalizationManager::GetInstance().setLang(lang);
-      panel_->TogglePanel();  // the code's texts again, in this language
+      const int page = panel_->page();
+      panel_->TogglePanel();  // the code's texts again, in this language, on the same page
       panel_->TogglePanel();
+      while (panel_->page() != page) panel_->NextPage();
       for (bool landscape : {false, true}) {
         const int w = landscape ? 1334 : 750, h = landscape ? 750 : 1334;
         engine::Screen::SetSize(w, h);
@@ -114,11 +116,13 @@ TEST_F(ProgramPanelPictures, TheButtonListsShippedProgramsThenThePlayersAndTheCl
   ASSERT_TRUE(panel->activeSelf());
   const auto& listed = panel_->programs();
   ASSERT_GE(listed.size(), 3u);
+  ASSERT_LE(listed.size(), 12u) << "more shipped programs than a page: this test needs two";
   EXPECT_EQ(listed.front().filename(), "dock.lua");  // shipped ones first, by name
   EXPECT_EQ(listed[listed.size() - 2].filename(), "broken.lua");  // then the player's
   EXPECT_EQ(listed.back().filename(), "countdown.lua");
   for (const char* name : {"hop", "dock", "countdown", "broken"}) EXPECT_NE(Row(name), nullptr) << name;
   EXPECT_EQ(Row("notes"), nullptr);
+  EXPECT_FALSE(Find("Program Panel/Next Page")->activeSelf()) << "one page";
   EXPECT_FALSE(Find("Program Panel/Stop")->activeSelf()) << "nothing runs yet";
   Shoot("list");
   Tap(Find("Program Panel/Close"));
@@ -161,6 +165,25 @@ TEST_F(ProgramPanelTest, ATappedProgramRunsPrintsOnTheMessageLineAndTheStopButto
   EXPECT_NE(Line().find("Program failed: "), std::string::npos) << Line();
   EXPECT_NE(Line().find("broken.lua:2: vessel readings cannot be set"), std::string::npos) << Line();
   EXPECT_TRUE(Ref::mainVessel);
+}
+
+TEST_F(ProgramPanelPictures, MoreProgramsThanAPageTurnOverWithTheNextPageButton) {
+  const auto mine = engine::files::UserDir() / "Programs";
+  for (int i = 10; i < 24; ++i) std::ofstream(mine / ("p" + std::to_string(i) + ".lua")) << "print('p" << i << "')\n";
+  Tap(Find("Programs Button"));
+  const int pages = panel_->Pages();
+  ASSERT_GE(pages, 2);
+  EXPECT_EQ(Row("p23"), nullptr);
+  for (int p = 1; p < pages; ++p) Tap(Find("Program Panel/Next Page"));
+  EXPECT_EQ(panel_->page(), pages - 1);
+  ASSERT_NE(Row("p23"), nullptr) << "the last program is on the last page";
+  Shoot("last_page");
+  Tap(Row("p23"));
+  Frames(1);
+  EXPECT_EQ(Line(), "Program finished: p23.lua");
+  Tap(Find("Programs Button"));  // opens on the first page again
+  EXPECT_EQ(panel_->page(), 0);
+  EXPECT_NE(Row("dock"), nullptr);
 }
 
 TEST_F(ProgramPanelTest, TheHopStartedFromThePanelFliesAndLandsUnderItsParachute) {

@@ -27,13 +27,15 @@ void ProgramPanel::RegisterType(engine::Registry& registry) {
       .Field("panel", &ProgramPanel::panel)
       .Field("list", &ProgramPanel::list)
       .Field("stopButton", &ProgramPanel::stopButton)
+      .Field("nextPageButton", &ProgramPanel::nextPageButton)
       .Field("status", &ProgramPanel::status)
       .Field("messageLine", &ProgramPanel::messageLine)
       .Field("messageHolder", &ProgramPanel::messageHolder)
       .Field("rowTemplate", &ProgramPanel::rowTemplate)
       .Op("TogglePanel", &ProgramPanel::TogglePanel)
       .Op("StartProgram", &ProgramPanel::StartProgram)
-      .Op("StopProgram", &ProgramPanel::StopProgram);
+      .Op("StopProgram", &ProgramPanel::StopProgram)
+      .Op("NextPage", &ProgramPanel::NextPage);
 }
 
 std::vector<std::filesystem::path> ProgramPanel::ListPrograms() {
@@ -51,36 +53,48 @@ std::vector<std::filesystem::path> ProgramPanel::ListPrograms() {
 void ProgramPanel::TogglePanel() {
   if (!panel) return;
   const bool open = !panel->activeSelf();
-  if (open) FillList();
+  if (open) {
+    programs_ = ListPrograms();
+    page_ = 0;
+    engine::LogInfo("Program list of {} programs", programs_.size());
+    FillList();
+  }
   panel->SetActive(open);
 }
 
+int ProgramPanel::Pages() const {
+  return std::max(1, (static_cast<int>(programs_.size()) + kMaxRows - 1) / kMaxRows);
+}
+
+void ProgramPanel::NextPage() {
+  if (Pages() < 2) return;
+  page_ = (page_ + 1) % Pages();
+  FillList();
+}
+
 void ProgramPanel::FillList() {
-  programs_ = ListPrograms();
-  engine::LogInfo("Program list of {} programs", programs_.size());
-  if (static_cast<int>(programs_.size()) > kMaxRows) {
-    engine::LogInfo("The program list shows the first {} of {} programs", kMaxRows, programs_.size());
-    programs_.resize(kMaxRows);
-  }
+  const size_t first = static_cast<size_t>(page_) * kMaxRows;
+  const size_t shown = std::min(programs_.size() - std::min(first, programs_.size()), static_cast<size_t>(kMaxRows));
   if (status)
     status->text = Running() ? Tr("运行中: " + name_) : programs_.empty() ? Tr("没有程序") : Tr("选择一个程序");
   if (stopButton) stopButton->SetActive(Running());
+  if (nextPageButton) nextPageButton->SetActive(Pages() > 1);
   if (!list) return;
-  const engine::Template* row = engine::Template::Load(rowTemplate);
-  if (!row && !programs_.empty()) engine::LogError("The program row template {} is missing", rowTemplate);
-  for (size_t i = 0; i < programs_.size() && row; ++i) {
+  const engine::Template* rowTemplateData = engine::Template::Load(rowTemplate);
+  if (!rowTemplateData && shown > 0) engine::LogError("The program row template {} is missing", rowTemplate);
+  for (size_t i = 0; i < shown && rowTemplateData; ++i) {
     engine::Node* n = list->child(i);
-    if (!n) n = row->Instantiate(list.get());
+    if (!n) n = rowTemplateData->Instantiate(list.get());
     n->SetActive(true);
     const auto row = static_cast<float>(i % kRowsPerColumn), column = static_cast<float>(i / kRowsPerColumn);
     if (auto* rect = n->GetComponent<engine::UIRect>())
       rect->anchoredPosition = {(column - 0.5f) * kColumnPitch, -kRowTop - kRowPitch * row};
-    if (auto* label = n->GetComponentInChildren<engine::UIText>(true)) label->text = programs_[i].stem().string();
+    if (auto* label = n->GetComponentInChildren<engine::UIText>(true)) label->text = programs_[first + i].stem().string();
     if (auto* click = n->GetComponent<UIClick>())
       click->onClick.calls = {{engine::Handle<engine::Node>(node()), "ProgramPanel", "StartProgram",
-                               engine::OpArg::Int(static_cast<int>(i))}};
+                               engine::OpArg::Int(static_cast<int>(first + i))}};
   }
-  for (size_t i = programs_.size(); i < list->childCount(); ++i) list->child(i)->SetActive(false);
+  for (size_t i = shown; i < list->childCount(); ++i) list->child(i)->SetActive(false);
 }
 
 void ProgramPanel::StartProgram(int index) {

@@ -24,11 +24,12 @@ class UIText;
 
 class ProgramPanel : public engine::Behaviour {
  public:
-  // Rows the list shows in each of its two columns; further programs are left out (logged).
+  // Rows a page of the list shows in each of its two columns.
   static constexpr int kRowsPerColumn = 6, kMaxRows = 2 * kRowsPerColumn;
 
   // --- layout ---
   engine::Handle<engine::Node> panel, list, stopButton;
+  engine::Handle<engine::Node> nextPageButton;  // shown when the programs fill more than one page
   engine::Handle<engine::Node> messageHolder;  // the message line's backdrop, shown while it has a text
   engine::Handle<engine::UIText> status, messageLine;
   std::string rowTemplate;  // a button with a UIClick; its first UIText names the program
@@ -39,6 +40,10 @@ class ProgramPanel : public engine::Behaviour {
   void TogglePanel();
   void StartProgram(int index);
   void StopProgram();
+  // The list's next page, after the last the first again.
+  void NextPage();
+  int Pages() const;
+  int page() const { return page_; }
   bool Running() const { return program_ != nullptr; }
   const std::vector<std::filesystem::path>& programs() const { return programs_; }
 
@@ -54,6 +59,7 @@ class ProgramPanel : public engine::Behaviour {
   void End(const std::string& line);
 
   std::vector<std::filesystem::path> programs_;
+  int page_ = 0;
   std::unique_ptr<VesselLink> link_;
   std::unique_ptr<FlightProgram> program_;
   VesselReadout readout_;
