@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app/headless_flight.hpp"
@@ -37,15 +38,18 @@ void BM_HeadlessFlightSecond(benchmark::State& state) {
     state.SkipWithError("the Two-Stage Orbiter could not be launched");
     return;
   }
-  FlightProgram program(flight.link());
-  program.LoadText(kAscent, "ascent.lua");
-  // Relaunched every 60 simulated seconds, so every second measured is one of the climb.
+  auto program = std::make_unique<FlightProgram>(flight.link());
+  program->LoadText(kAscent, "ascent.lua");
+  // Relaunched with its program from the start every 60 simulated seconds, so every second
+  // measured is one of the climb (not of a rocket left standing on the pad).
   int seconds = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 50; ++i) flight.Step(&program);
+    for (int i = 0; i < 50; ++i) flight.Step(program.get());
     if (++seconds % 60 == 0) {
       state.PauseTiming();
       flight.Launch(engine, *design);
+      program = std::make_unique<FlightProgram>(flight.link());
+      program->LoadText(kAscent, "ascent.lua");
       state.ResumeTiming();
     }
   }
