@@ -67,6 +67,12 @@ void MenuManager::ShowMsg(const std::string& msgText, float displayTime, bool sh
   main->StartMessage(msgText, displayTime);
 }
 
+void MenuManager::HideMsg() {
+  if (!main) return;
+  main->messageRunning_ = false;
+  main->SetMessageAlpha(0);
+}
+
 float MenuManager::MessageAlpha() { return main ? main->messageAlpha_ : 0.f; }
 
 void MenuManager::StartMessage(const std::string& text, float displayTime) {

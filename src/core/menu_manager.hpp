@@ -48,6 +48,8 @@ class MenuManager : public engine::Behaviour {
   // Shown at once, fully visible until its last second, then fading out linearly over that second.
   // A new message replaces the running one. Dropped while the manager's object is inactive.
   static void ShowMsg(const std::string& msgText, float displayTime, bool showMsg);
+  // Ends the running message at once.
+  static void HideMsg();
   // Alpha of the message line; callers that must not repeat a message every frame wait for < 0.6.
   static float MessageAlpha();
   const std::string& messageText() const { return messageText_; }

@@ -67,6 +67,12 @@ void SetText(engine::UIText* text, const std::string& value) {
   if (text && text->text != value) text->text = value;
 }
 
+// The tap being handled came from the mouse, not a finger.
+bool TappedByMouse() {
+  const auto touches = engine::Input::Main().touches();
+  return !touches.empty() && std::all_of(touches.begin(), touches.end(), [](const engine::Touch& t) { return t.mouse; });
+}
+
 void Place(engine::Node* node, engine::Vec2 at) {
   if (auto* rect = node->GetComponent<engine::UIRect>()) rect->anchoredPosition = at;
   else node->SetLocalPosition({at.x, at.y, 0});
@@ -116,6 +122,9 @@ void Menu::OpenKeyboard() {
   // The backdrop keeps the scene's own keys off while a name is typed ("r" would turn a part).
   if (!naming && !displayingLoadMenu) MenuManager::OpenMenuBack(false);
   if (!naming) engine::Input::Main().StartTextInput();
+  // The on-screen keys are for fingers: a mouse click leaves the typing to the desktop's keys, the
+  // list and its buttons in view.
+  if (!naming) onScreenKeys_ = !TappedByMouse();
   naming = true;
   Refresh();
 }
@@ -152,7 +161,11 @@ void Menu::CloseMenus() {
 
 void Menu::StartLoadProcess() {
   onOpenLoadMenu.Invoke();
-  if (!displayingLoadMenu && !naming) MenuManager::OpenMenuBack(true);
+  if (!displayingLoadMenu && !naming) {
+    MenuManager::OpenMenuBack(true);
+    // What the line said is done with, and the paused clock would hold it over the panel's title.
+    MenuManager::HideMsg();
+  }
   displayingLoadMenu = true;
   LoadSaveFiles();
   MovePage(1000);
@@ -217,9 +230,10 @@ void Menu::Refresh() {
   const bool open = displayingLoadMenu || naming;
   if (engine::Node* panel = menuPanel.get()) panel->SetActive(open);
   if (!open) return;
-  if (engine::Node* n = listView.get()) n->SetActive(!naming);
-  if (engine::Node* n = buttons.get()) n->SetActive(!naming);
-  if (engine::Node* n = keyboard.get()) n->SetActive(naming);
+  const bool keys = naming && onScreenKeys_;
+  if (engine::Node* n = listView.get()) n->SetActive(!keys);
+  if (engine::Node* n = buttons.get()) n->SetActive(!keys);
+  if (engine::Node* n = keyboard.get()) n->SetActive(keys);
   if (engine::Node* n = emptyText.get()) n->SetActive(names.empty());
   if (engine::Node* n = placeholder.get()) n->SetActive(typedName.empty() && !naming);
   SetText(inputField.get(), naming ? typedName + "|" : typedName);
@@ -255,7 +269,8 @@ void Menu::SetSelectedSave(int newSelectedSave) {
 }
 
 void Menu::ClickEntry(int index) {
-  if (!displayingLoadMenu || naming || !EntryShown(index)) return;
+  if (!displayingLoadMenu || (naming && onScreenKeys_) || !EntryShown(index)) return;
+  if (naming) StopNaming();  // typing at the desktop's keys with the list in view: a click picks an item
   const double now = node()->engine().unscaledTime();
   const bool second = index == lastClicked_ && now - lastClickTime_ <= kDoubleClickTime;
   SetSelectedSave(index);

@@ -66,7 +66,8 @@ class Menu : public engine::Behaviour {
   static std::string TimeName();
 
   void StartSaveProcess();
-  // Starts naming: the on-screen keyboard takes the list's place, desktop text input is on.
+  // Starts naming: desktop text input is on, and for a finger's tap the on-screen keyboard takes the
+  // list's place.
   void OpenKeyboard();
   // Back to the list (or closed, when the list was not open), the name kept.
   void StopNaming();
@@ -107,6 +108,7 @@ class Menu : public engine::Behaviour {
   // Shows what the state says: panel, list or keyboard, page line, name field, key caps.
   void Refresh();
   void (Menu::*pending_)() = nullptr;
+  bool onScreenKeys_ = true;
   int lastClicked_ = -1;
   double lastClickTime_ = -1;
 };

@@ -145,8 +145,10 @@ TEST_F(InputTest, MouseIsFingerZeroAndWheelAndKeysCountPerFrame) {
   ASSERT_EQ(input.touchCount(), 1);
   EXPECT_EQ(input.touches()[0].fingerId, 0);
   ExpectAt(input.touches()[0].position, 20, 300);
+  EXPECT_TRUE(input.touches()[0].mouse);
   Down(3, 0.5f, 0.5f);
   ExpectAt(Slot(1)->position, 100, 200);
+  EXPECT_FALSE(Slot(1)->mouse) << "a finger is told from the mouse";
 
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;

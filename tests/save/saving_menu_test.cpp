@@ -85,6 +85,16 @@ class SavingMenu : public testing::UserDirTest {
     engine::Input::Main().QueueTouchUp(3, at);
     eng.Frame(kFrame);
   }
+  // The same with the mouse's left button.
+  void Click(engine::Node* node) {
+    ASSERT_TRUE(node && node->activeInHierarchy()) << (node ? node->name() : "no node");
+    const engine::Rect r = node->GetComponent<engine::UIRect>()->PixelRect();
+    const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+    engine::Input::Main().QueueMouseButton(true, at);
+    eng.Frame(kFrame);
+    engine::Input::Main().QueueMouseButton(false, at);
+    eng.Frame(kFrame);
+  }
   engine::Node* Panel(const std::string& path) const { return menu().node()->Find("Menu/Panel/" + path); }
   engine::Node* Entry(int i) const { return menu().saveFilesPool.at(static_cast<size_t>(i)).get(); }
   static int ShippedCount() {
@@ -300,6 +310,38 @@ TEST_F(SavingMenu, BuildPanelNamesOnTheKeyboardDeletesWithConfirmationAndPages) 
   Tap(Panel("List/Next Page"));
   EXPECT_EQ(Shown(), (std::vector<int>{total - 2, total - 1}));
   EXPECT_EQ(menu().GetSelected(), selected) << "paging keeps the selection";
+}
+
+TEST_F(SavingMenu, AMouseClickNamesAtTheDesktopKeysAndTheListOpensWithoutTheLastMessage) {
+  Open(Ref::SceneType::Build);
+  Build::main->LoadSave(*design);
+  Keys({engine::keys::kLeftCtrl, 's'});
+  EXPECT_EQ(Message(), "已保存");
+  Keys({engine::keys::kLeftCtrl, 'o'});
+  ASSERT_TRUE(PanelShown());
+  EXPECT_EQ(Message(), "") << "the paused clock would keep it over the panel's title";
+
+  // The mouse: typed at the desktop's keys, the list and its buttons stay in view.
+  Click(Panel("Name Field"));
+  ASSERT_TRUE(menu().naming);
+  EXPECT_FALSE(menu().keyboard->activeSelf());
+  EXPECT_TRUE(menu().listView->activeSelf());
+  EXPECT_TRUE(menu().buttons->activeSelf());
+  engine::Input::Main().QueueText("Moon");
+  eng.Frame(kFrame);
+  EXPECT_EQ(menu().typedName, "Moon");
+  // A click on an item ends the naming, keeps the name and selects the item.
+  const int last = static_cast<int>(menu().names.size()) - 1;
+  Click(Entry(last));
+  EXPECT_FALSE(menu().naming);
+  EXPECT_EQ(menu().selectedSave, last);
+  EXPECT_EQ(menu().typedName, "Moon");
+
+  // A finger: the on-screen keys take the list's place.
+  Tap(Panel("Name Field"));
+  ASSERT_TRUE(menu().naming);
+  EXPECT_TRUE(menu().keyboard->activeSelf());
+  EXPECT_FALSE(menu().listView->activeSelf());
 }
 
 TEST_F(SavingMenu, FlightMenuSavesAndLoadsByTaps) {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace apsis::engine {
 
@@ -105,7 +106,7 @@ void Input::Begin(int64_t device, int64_t sdlFinger, bool mouse, Vec2 pos) {
   s.sdlFinger = sdlFinger;
   s.mouse = mouse;
   s.lastPosition = pos;
-  touches_.push_back({slot, TouchPhase::Began, pos, {}});
+  touches_.push_back({slot, TouchPhase::Began, pos, {}, mouse});
 }
 
 void Input::Move(int slot, Vec2 pos) {
@@ -238,6 +239,7 @@ void Input::QueueTouchDown(int64_t finger, Vec2 pixel) { queued_.push_back({0, f
 void Input::QueueTouchMove(int64_t finger, Vec2 pixel) { queued_.push_back({1, finger, pixel, 0, {}}); }
 void Input::QueueTouchUp(int64_t finger, Vec2 pixel) { queued_.push_back({2, finger, pixel, 0, {}}); }
 void Input::QueueKey(KeyCode key, bool down) { queued_.push_back({down ? 3 : 4, 0, {}, key, {}}); }
+void Input::QueueMouseButton(bool down, Vec2 pixel) { queued_.push_back({down ? 7 : 8, 0, pixel, 0, {}}); }
 void Input::QueueScroll(float y) { queued_.push_back({5, 0, {0, y}, 0, {}}); }
 void Input::QueueText(const std::string& utf8) { queued_.push_back({6, 0, {}, 0, utf8}); }
 
@@ -262,6 +264,13 @@ void Input::Poll() {
       case 5:
         e.type = SDL_MOUSEWHEEL;
         e.wheel.preciseY = q.pixel.y;
+        break;
+      case 7:
+      case 8:
+        e.type = q.kind == 7 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(std::lround(q.pixel.x / pointScaleX_));
+        e.button.y = static_cast<int>(std::lround((static_cast<float>(screenHeight_) - q.pixel.y) / pointScaleY_));
         break;
       default:
         text_ += q.text;

@@ -22,6 +22,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
   Vec2 position;       // pixels
   Vec2 deltaPosition;  // since the previous frame
+  bool mouse = false;  // the mouse's left button, not a finger (a touch screen's own mouse events are not)
 };
 
 class Input {
@@ -48,6 +49,8 @@ class Input {
   void QueueTouchDown(int64_t finger, Vec2 pixel);
   void QueueTouchMove(int64_t finger, Vec2 pixel);
   void QueueTouchUp(int64_t finger, Vec2 pixel);
+  // The mouse's left button pressed or let go at a pixel.
+  void QueueMouseButton(bool down, Vec2 pixel);
   void QueueKey(KeyCode key, bool down);
   void QueueScroll(float y);
   void QueueText(const std::string& utf8);
@@ -103,7 +106,7 @@ class Input {
   Vec2 MouseToPixels(int x, int y) const;
 
   struct Queued {
-    int kind;  // 0 down, 1 move, 2 up, 3 key down, 4 key up, 5 scroll, 6 text
+    int kind;  // 0 down, 1 move, 2 up, 3 key down, 4 key up, 5 scroll, 6 text, 7 mouse down, 8 mouse up
     int64_t finger;
     Vec2 pixel;
     KeyCode key;
