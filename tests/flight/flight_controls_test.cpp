@@ -499,6 +499,13 @@ TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(display->fuelLabel->activeSelf());
 
+  // The first flight's three hints are shown; the keys that do what they say put them away.
+  InputController* input = Ref::inputController.get();
+  auto hint = [&](engine::Handle<engine::Node> InputController::*which) { return (input->*which)->activeSelf(); };
+  EXPECT_TRUE(hint(&InputController::instructionsPartsHolder));
+  EXPECT_TRUE(hint(&InputController::instructionSlideThrottleHolder));
+  EXPECT_TRUE(hint(&InputController::instructionToggleThrottleHolder));
+
   const Double3 settled = orbiter->GetGlobalPosition();
   const float raw0 = orbiter->throttle->throttleRaw;
   auto& in = engine::Input::Main();
@@ -509,9 +516,14 @@ TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   EXPECT_GT(orbiter->throttle->throttleRaw, raw0);
   EXPECT_TRUE(orbiter->throttle->throttleOn);
   EXPECT_LT((orbiter->GetGlobalPosition() - settled).magnitude2d(), 0.05);  // no engine burns yet
+  EXPECT_FALSE(hint(&InputController::instructionSlideThrottleHolder));
+  EXPECT_FALSE(hint(&InputController::instructionToggleThrottleHolder)) << "Shift switched the throttle on";
+  EXPECT_TRUE(hint(&InputController::instructionsPartsHolder));
   in.QueueKey(engine::keys::kSpace, true);
   eng.Frame(kFrame);
   in.QueueKey(engine::keys::kSpace, false);
+  EXPECT_FALSE(hint(&InputController::instructionsPartsHolder)) << "Space started an engine";
+  EXPECT_TRUE(Saving::LoadSetting(Saving::SettingKey::seenGameInstructions));
   const float turn0 = orbiter->partsManager->rb2d->GetRotation();
   in.QueueKey(engine::keys::kLeft, true);
   eng.RunFrames(60, kFrame);

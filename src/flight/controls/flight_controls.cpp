@@ -97,14 +97,14 @@ void FlightControls::OnHoldUI(int fingerId, engine::Node* button, engine::Vec2, 
       return;
     }
     SetThrottleRaw(mainVessel->throttle->throttleRaw + deltaPixel.y / -kThrottlePixels, mainVessel->throttle->throttleOn);
-    ThrottleSlid();
+    HintDone(&InputController::instructionSlideThrottleHolder);
   }
 }
 
-void FlightControls::ThrottleSlid() {
+void FlightControls::HintDone(engine::Handle<engine::Node> InputController::*hint) {
   InputController* input = Ref::inputController.get();
-  if (engine::Node* hint = input ? input->instructionSlideThrottleHolder.get() : nullptr; hint && hint->activeSelf()) {
-    hint->SetActive(false);
+  if (engine::Node* shown = input ? (input->*hint).get() : nullptr; shown && shown->activeSelf()) {
+    shown->SetActive(false);
     input->CheckAllInstructions();
   }
 }
@@ -151,12 +151,7 @@ void FlightControls::PointCastParts(engine::Vec2 posWorld) {
     return;
   }
   part->UsePart();
-  InputController* input = Ref::inputController.get();
-  if (engine::Node* hint = input ? input->instructionsPartsHolder.get() : nullptr;
-      hint && hint->activeSelf() && part->HasEngineModule()) {
-    hint->SetActive(false);
-    input->CheckAllInstructions();
-  }
+  if (part->HasEngineModule()) HintDone(&InputController::instructionsPartsHolder);
 }
 
 int FlightControls::UseNextStage() {
@@ -177,6 +172,8 @@ int FlightControls::UseNextStage() {
     if (p->LocalPosition().y <= lowest + kStageLevel) {
       p->UsePart();
       ++used;
+      // Space starts engines as a tap on them does: the hint that says to tap one is done.
+      if (p->HasEngineModule()) HintDone(&InputController::instructionsPartsHolder);
     }
   if (used) engine::LogInfo("Space used {} part(s)", used);
   return used;
@@ -239,6 +236,7 @@ void FlightControls::ReadKeys() {
     engine::LogInfo("Rocket turned to {:.1f} degrees, {:.1f} m above the ground", mainVessel->partsManager->rb2d->GetRotation(),
                     Ref::mainVesselTerrainHeight);
   const float raw = mainVessel->throttle->throttleRaw;
+  const bool wasOn = mainVessel->throttle->throttleOn;
   const float step = kKeyThrottleRate * static_cast<float>(engine().unscaledDeltaTime());
   // Raising the throttle from the keyboard also switches it on: Shift then Space launches.
   if (keys.GetKeyDown('z')) SetThrottleRaw(1, true);
@@ -247,7 +245,10 @@ void FlightControls::ReadKeys() {
   else if (keys.GetKey(engine::keys::kLeftCtrl)) SetThrottleRaw(raw - step, mainVessel->throttle->throttleOn);
   if (keys.GetKey(engine::keys::kLeftShift) || keys.GetKey(engine::keys::kLeftCtrl) || keys.GetKeyDown('z') ||
       keys.GetKeyDown('x'))
-    ThrottleSlid();
+    HintDone(&InputController::instructionSlideThrottleHolder);
+  // The keys that switch the throttle on do what the hint's button does.
+  if (!wasOn && mainVessel->throttle && mainVessel->throttle->throttleOn)
+    HintDone(&InputController::instructionToggleThrottleHolder);
   if (keys.GetKeyDown(engine::keys::kSpace)) UseNextStage();
 }
 

@@ -58,8 +58,8 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
 
  private:
   void ReadKeys();
-  // The throttle moved by hand: the sliding hint has done its work.
-  static void ThrottleSlid();
+  // A first-flight hint has done its work: hidden, and the controller checks whether all are.
+  static void HintDone(engine::Handle<engine::Node> InputController::*hint);
   void ShowArrowHighlights();
   std::array<bool, Touch::kFingers> heldLastFrame_{}, heldThisFrame_{};
   bool rightDragging_ = false;
