@@ -34,7 +34,7 @@ void StartAssetLoader() {
 }  // namespace
 
 void RegisterScenes(engine::Engine& engine) {
-  Build::worldHasMainVessel = &WorldHasMainVessel;
+  Ref::worldHasMainVessel = &WorldHasMainVessel;
   Ref::sceneStartHooks = {&sharing::GameTracker::Initialize, &SaveTranfer::Transfer, &StartAssetLoader,
                           &rewards::SceneFSM::HandleSceneLoaded};
   Vessel::raiseTask = [](const std::string& task) { rewards::GameArchievementModel::Raise(task); };

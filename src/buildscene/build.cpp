@@ -82,7 +82,7 @@ void Build::Start() {
   }
   if (descriptionHolder) descriptionHolder->SetActive(false);
   // The exit goes back to the flight when a world waits there (Exit), and says so.
-  if (exitButton && Ref::lastScene == Ref::SceneType::Game && worldHasMainVessel && worldHasMainVessel()) {
+  if (exitButton && Ref::lastScene == Ref::SceneType::Game && Ref::worldHasMainVessel && Ref::worldHasMainVessel()) {
     if (auto* label = exitButton->node()->GetComponent<LocalizationText>()) label->key = "Build.Resume";
     else exitButton->text = Tr("恢复游戏");
   }
@@ -571,7 +571,7 @@ void Build::AskExit() {
 void Build::Exit() {
   // Back to the flight only when a world with a vessel waits there; the flight then resumes it
   // instead of launching.
-  if (Ref::lastScene == Ref::SceneType::Game && worldHasMainVessel && worldHasMainVessel()) {
+  if (Ref::lastScene == Ref::SceneType::Game && Ref::worldHasMainVessel && Ref::worldHasMainVessel()) {
     Ref::LoadScene(Ref::SceneType::Game);
     Ref::lastScene = Ref::SceneType::MainMenu;
     return;

@@ -146,8 +146,6 @@ class Build : public engine::Behaviour, public InputReceiver {
   bool Undo();
   bool Clear();
   bool SaveBlueprint();
-  // Whether the world's persistent save has a controlled vessel (the save layer sets it).
-  static inline std::function<bool()> worldHasMainVessel;
   // The scene's save menu takes the Save button when it is there, and the Load button opens its list.
   static inline std::function<void()> saveMenuSave, saveMenuLoad;
   // A picture of a stored design drawn off-screen; null (with a logged line) when the text is not a

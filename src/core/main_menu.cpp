@@ -9,8 +9,6 @@
 #include "core/ref.hpp"
 #include "core/saving_settings.hpp"
 #include "core/input_controller.hpp"
-#include "save/object_file.hpp"
-#include "save/saving_paths.hpp"
 #include "engine/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/node.hpp"
@@ -63,7 +61,8 @@ void MainMenu::RegisterType(engine::Registry& registry) {
 }
 
 bool MainMenu::CanResumeGame() {
-  return Saving::WorldLocation("main").ToFile(Saving::kPersistantName, false).Exists();
+  // A world whose every vessel is gone has nothing to resume: the flight would open on empty ground.
+  return Ref::worldHasMainVessel && Ref::worldHasMainVessel();
 }
 
 void MainMenu::Start() {

@@ -52,6 +52,9 @@ class Ref : public engine::Behaviour {
   // sharing tracker, the migration of old saves, the asset loader), each keeping itself to once
   // per run. The program's scene table fills it.
   static inline std::vector<void (*)()> sceneStartHooks;
+  // Whether the world's persistent save has a controlled vessel, so a flight waits to be resumed
+  // (the save layer sets it; unset, none waits).
+  static inline bool (*worldHasMainVessel)() = nullptr;
   static inline engine::Handle<apsis::InputController> inputController;
   static inline SceneType currentScene = SceneType::MainMenu;
   static inline SceneType lastScene = SceneType::MainMenu;

@@ -146,6 +146,7 @@ TEST_F(WorldResume, LeavingTheBuildSceneReturnsToTheFlightOnlyWhenTheWorldHasACo
   eng.RunFrames(2, kFrame);
   ASSERT_TRUE(Build::main && Build::main->exitButton);
   EXPECT_EQ(ExitCaption(), "Build.Exit");
+  EXPECT_FALSE(MainMenu::CanResumeGame()) << "the menu's resume is dimmed as well";
   Build::main->Exit();
   eng.RunFrames(2, kFrame);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::MainMenu);
