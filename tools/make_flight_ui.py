@@ -201,7 +201,7 @@ def flight_layout():
                        [node("Glow", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [image("UI/Flight Button", rgba(1, 1, 1, 0.4))], active=False),
                         node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("菜单", 28, key="Flight.Menu"))])
     items = [("加快时间", "Flight.WarpFaster", "AccelerateTime"), ("减慢时间", "Flight.WarpSlower", "DecelerateTime"),
-             ("重新发射", "Flight.Relaunch", "Relaunch"), ("建造新火箭", "MainMenu.NewRocket", "BuildNew"),
+             ("重新发射", "Flight.Relaunch", "Relaunch"), ("建造新火箭", "Flight.NewRocket", "BuildNew"),
              ("清除碎片", "Flight.ClearDebris", "AskEliminateDebris"), ("退出", "Build.Exit", "AskExit")]
     def item(label, key, operation, x, y, width):
         return node(operation, rect((0.5, 1), (0.5, 1), (0.5, 1), (x, y), (width, 76)),

@@ -395,6 +395,31 @@ TEST_F(FlightControlsTest, TheDropDownMenuOpensOnATapAndItsItemsCloseIt) {
   EXPECT_FALSE(menu->activeSelf());
 }
 
+TEST_F(FlightControlsTest, EveryDropDownItemFitsItsButtonAndTheMenuTheScreenInBothLanguages) {
+  engine::Node* menu = eng.Find("Flight Interface")->Find("Flight Canvas/Dropdown/Dropdown Menu");
+  ASSERT_NE(menu, nullptr);
+  menu->SetActive(true);
+  for (const char* lang : {"zh", "en"}) {
+    LocalizationManager::GetInstance().setLang(lang);
+    for (bool landscape : {false, true}) {
+      SCOPED_TRACE(std::string(lang) + (landscape ? " landscape" : " portrait"));
+      const int w = landscape ? 1280 : 720, h = landscape ? 720 : 1280;
+      engine::Screen::SetSize(w, h);
+      eng.RunFrames(2, kFrame);
+      const engine::Rect panel = menu->GetComponent<engine::UIRect>()->PixelRect();
+      EXPECT_GE(panel.y, 0) << "the menu runs off the bottom";
+      for (size_t i = 0; i < menu->childCount(); ++i) {
+        engine::Node* item = menu->child(i);
+        auto* label = item->Find("Label")->GetComponent<engine::UIText>();
+        // The button's picture frames its face with the outer tenth on each side.
+        EXPECT_LE(label->PreferredSize().x, item->GetComponent<engine::UIRect>()->size().x * 0.8f)
+            << "\"" << label->text << "\" is wider than " << item->name();
+      }
+    }
+  }
+  LocalizationManager::GetInstance().setLang("zh");
+}
+
 TEST_F(FlightControlsTest, KeysAreQuietWhileInputIsOffOrATextFieldHasTheKeyboard) {
   ASSERT_TRUE(rocket);
   auto& in = engine::Input::Main();
