@@ -16,22 +16,11 @@
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "planets/planet.hpp"
+#include "box_part.hpp"
 
 namespace {
 
 using namespace apsis;
-
-PartData Box() {
-  PartData d;
-  d.name = "Box";
-  d.attachmentSurfaces = {{"bottom", {1, 0}, {-0.5f, 0}, true},
-                          {"top", {1, 0}, {-0.5f, 1}, true},
-                          {"left", {0, 1}, {-0.5f, 0}, false},
-                          {"right", {0, 1}, {0.5f, 0}, false}};
-  d.centerOfRotation = {0, 0.5f};
-  d.TransferSurfaces();
-  return d;
-}
 
 // 10 vessels of 10 × 10 joined boxes, 30 m apart, climbing at 300 m/s through the air in the moving
 // frame; every 40 steps the main vessel crosses the kilometre bound and the origin jumps.
@@ -50,7 +39,7 @@ void BM_FlightStep(benchmark::State& state) {
   Ref::controller = engine::Handle<Controller>(controller);
   Ref::positionOffset = {0, 315000 + 8000, 0};
   Ref::velocityOffset = {0, 300, 0};
-  const PartData box = Box();
+  const PartData box = bench::BoxPart();
   constexpr int kVessels = 10, kSide = 10;
   std::vector<Vessel*> vessels;
   for (int v = 0; v < kVessels; ++v) {

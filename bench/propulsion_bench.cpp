@@ -24,27 +24,16 @@
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "planets/planet.hpp"
+#include "box_part.hpp"
 
 namespace {
 
 using namespace apsis;
 
-PartData Box() {
-  PartData d;
-  d.name = "Box";
-  d.attachmentSurfaces = {{"bottom", {1, 0}, {-0.5f, 0}, true},
-                          {"top", {1, 0}, {-0.5f, 1}, true},
-                          {"left", {0, 1}, {-0.5f, 0}, true},
-                          {"right", {0, 1}, {0.5f, 0}, true}};
-  d.centerOfRotation = {0, 0.5f};
-  d.TransferSurfaces();
-  return d;
-}
-
 struct Scene {
   engine::Engine engine;
   Planet home{Planet::Basics{"Home", 315000, 9.8, 30000, false, 0}};
-  PartData box = Box();
+  PartData box = bench::BoxPart(1, 1, true);
   Scene() {
     app::RegisterComponentTypes();
     engine::files::SetDataDir(std::filesystem::path(APSIS_SOURCE_DIR) / "data");

@@ -22,23 +22,11 @@
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "planets/planet.hpp"
+#include "box_part.hpp"
 
 namespace {
 
 using namespace apsis;
-
-// A w × h box standing on its origin: bottom 0, top 1, left 2, right 3, a drag face on each.
-PartData Box(float w, float h) {
-  PartData d;
-  d.name = "Box";
-  d.attachmentSurfaces = {{"bottom", {w, 0}, {-w / 2, 0}, true},
-                          {"top", {w, 0}, {-w / 2, h}, true},
-                          {"left", {0, h}, {-w / 2, 0}, false},
-                          {"right", {0, h}, {w / 2, 0}, false}};
-  d.centerOfRotation = {0, h / 2};
-  d.TransferSurfaces();
-  return d;
-}
 
 // Pushes along its part's up axis, as an engine's thrust does.
 struct BenchEngine : Module, EngineKind {
@@ -90,7 +78,7 @@ struct Scene {
 void BM_VesselStep(benchmark::State& state) {
   const int n = int(state.range(0));
   Scene scene;
-  const PartData box = Box(1, 1);
+  const PartData box = bench::BoxPart();
   const int columns = 10, rows = n / columns;
   std::vector<Part*> parts;
   for (int r = 0; r < rows; ++r)
@@ -185,7 +173,7 @@ void BM_RailsFrame(benchmark::State& state) {
   const int n = int(state.range(0));
   Scene scene;
   scene.home.maxTerrainHeight = 5000;  // low orbits take the terrain test
-  const PartData box = Box(1, 1);
+  const PartData box = bench::BoxPart();
   Part* mainPart = scene.MakePart(box, {0, 0});
   Ref::positionOffset = {0, 315000 + 500000, 0};
   Vessel* mainVessel = Vessel::CreateVessel(mainPart, {}, 0, VesselThrottle::Make(false, 0), {}, nullptr);

@@ -16,16 +16,13 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "parts/blueprint.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis {
 namespace {
 
 TEST(GridRender, ShippedDesignIsDrawnPartByPart) {
-  engine::WindowOptions options;
-  options.hidden = true;
-  options.width = options.height = 64;
-  options.vsync = false;
-  auto window = engine::Window::Open(options);
+  auto window = testing::OpenHiddenGlWindow();
   if (!window) GTEST_SKIP() << "no OpenGL context can be created here";
   app::RegisterComponentTypes();
 

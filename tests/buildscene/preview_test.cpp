@@ -13,6 +13,7 @@
 #include "engine/render/texture.hpp"
 #include "engine/render/window.hpp"
 #include "planets/asset_loader.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis {
 namespace {
@@ -33,11 +34,7 @@ TEST(PreviewIcon, UnreadableOrUnknownDesignsGiveNoPictureAndALine) {
 }
 
 TEST(PreviewIcon, AShippedDesignIsDrawnIntoASquarePicture) {
-  engine::WindowOptions options;
-  options.hidden = true;
-  options.width = options.height = 64;
-  options.vsync = false;
-  auto window = engine::Window::Open(options);
+  auto window = testing::OpenHiddenGlWindow();
   if (!window) GTEST_SKIP() << "no OpenGL context can be created here";
   engine::Engine eng;
   app::BootEngine(eng, window.get());

@@ -8,6 +8,7 @@
 #include "engine/render/image.hpp"
 #include "engine/render/window.hpp"
 #include "menu_fixture.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis {
 namespace {
@@ -15,12 +16,7 @@ namespace {
 class MenuRenderTest : public MenuSceneTest {
  protected:
   static void SetUpTestSuite() {
-    engine::WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    glWindow = engine::Window::Open(options);
+    glWindow = testing::OpenHiddenGlWindow();
   }
   static void TearDownTestSuite() { glWindow.reset(); }
   void SetUp() override {

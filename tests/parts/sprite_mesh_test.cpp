@@ -19,6 +19,7 @@
 #include "engine/render/texture.hpp"
 #include "engine/render/window.hpp"
 #include "parts/orientation.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis {
 namespace {
@@ -171,11 +172,7 @@ TEST(SpriteMeshTest, SetMeshOffsetsTheTemplatesNumberAndNeverAddsUp) {
 // A trapezoid drawn with a texture whose left half is red and right half blue: with perspective-
 // correct coordinates the colour boundary runs straight up the middle, at every height.
 TEST(SpriteMeshRender, ATaperingStripIsNotBentAlongItsDiagonal) {
-  engine::WindowOptions options;
-  options.hidden = true;
-  options.width = options.height = 64;
-  options.vsync = false;
-  auto window = engine::Window::Open(options);
+  auto window = testing::OpenHiddenGlWindow();
   if (!window) GTEST_SKIP() << "no OpenGL context can be created here";
   app::RegisterComponentTypes();
   engine::Engine eng;

@@ -4,16 +4,12 @@
 #include <filesystem>
 
 #include "engine/render/internal/graphics.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis::engine::testing {
 
 void RenderTest::SetUpTestSuite() {
-  WindowOptions options;
-  options.hidden = true;
-  options.width = 64;
-  options.height = 64;
-  options.vsync = false;
-  window = Window::Open(options);
+  window = apsis::testing::OpenHiddenGlWindow();
   if (window) renderer = std::make_unique<Renderer>();
 }
 

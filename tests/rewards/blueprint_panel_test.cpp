@@ -18,6 +18,7 @@
 #include "rewards/channel_bridge.hpp"
 #include "rewards/game_item_system.hpp"
 #include "rewards/panels/blueprint_panel.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis::rewards {
 namespace {
@@ -25,11 +26,7 @@ namespace {
 class BlueprintPanelScene : public apsis::test::BuildSceneTest {
  protected:
   static void SetUpTestSuite() {
-    engine::WindowOptions options;
-    options.hidden = true;
-    options.width = options.height = 64;
-    options.vsync = false;
-    glWindow = engine::Window::Open(options);  // a context for the pictures
+    glWindow = apsis::testing::OpenHiddenGlWindow();  // a context for the pictures
   }
   static void TearDownTestSuite() { glWindow.reset(); }
   void SetUp() override {

@@ -13,18 +13,14 @@
 #include "engine/render/image.hpp"
 #include "engine/render/window.hpp"
 #include "support/temp_folder.hpp"
+#include "support/gl_window.hpp"
 
 namespace apsis::rewards {
 
 class PanelSceneTest : public MenuSceneTest {
  protected:
   static void SetUpTestSuite() {
-    engine::WindowOptions options;
-    options.hidden = true;
-    options.width = 64;
-    options.height = 64;
-    options.vsync = false;
-    glWindow = engine::Window::Open(options);
+    glWindow = testing::OpenHiddenGlWindow();
   }
   static void TearDownTestSuite() { glWindow.reset(); }
   void SetUp() override {
