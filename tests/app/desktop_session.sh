@@ -10,16 +10,10 @@ program=$1
 export APSIS_USER_DIR=$2 SDL_AUDIODRIVER=dummy LANG=zh_CN.UTF-8
 unset SDL_VIDEODRIVER LC_ALL LC_MESSAGES  # a real X window, in a Chinese locale
 log=$APSIS_USER_DIR/session.log
+. "$(dirname "$0")/../support/x_session.sh"
 
 start() {
-  "$program" 2>>"$log" &
-  pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^Apsis$' | head -1)
-  if [ -z "$wid" ]; then
-    echo "no window"
-    kill -TERM "$pid"
-    exit 1
-  fi
+  start_game
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
 stop() {

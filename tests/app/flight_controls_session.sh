@@ -8,17 +8,10 @@ program=$1 design=$3
 export APSIS_USER_DIR=$2 SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 log=$APSIS_USER_DIR/session.log
+. "$(dirname "$0")/../support/x_session.sh"
 shots=$APSIS_USER_DIR/Screenshots
 
-"$program" record set ToLaunch "$(cat "$design")" || { echo "no record"; exit 1; }
-"$program" --scene Game 2>>"$log" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --name '^Apsis$' | head -1)
-if [ -z "$wid" ]; then
-  echo "no window"
-  kill -TERM "$pid"
-  exit 1
-fi
+fly_design "$design"
 sleep 1.5  # standing on the pad
 xdotool windowfocus --sync "$wid"
 xdotool key F12

@@ -10,15 +10,9 @@ program=$1
 export APSIS_USER_DIR=$2 SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 log=$APSIS_USER_DIR/session.log
+. "$(dirname "$0")/../support/x_session.sh"
 
-"$program" --scene Build 2>>"$log" &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --name '^Apsis$' | head -1)
-if [ -z "$wid" ]; then
-  echo "no window"
-  kill -TERM "$pid"
-  exit 1
-fi
+start_game --scene Build
 sleep 1.5
 xdotool windowfocus --sync "$wid"
 
