@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/localization_manager.hpp"
 #include "flight/display/readouts.hpp"
 #include "orbit/kepler.hpp"
 #include "planets/planet.hpp"
@@ -35,7 +36,8 @@ void OrbitLines::DrawCounter(Context& c, Double3 posA, Double3 posB, Color color
   Vector2 a = node + (posA / kMapScale).toVector2();
   Vector2 b = node + (posB / kMapScale).toVector2();
   float alpha = static_cast<float>(((d + extraDistance) / c.zoom / 0.08 - 1) * 4);
-  c.labels.DrawTextElement(name + RoundUI(d), 45, alpha, priority, (a + b) * 0.5f);
+  // The height's unit in the player's language, as on the flight display.
+  c.labels.DrawTextElement(Tr(name + RoundUI(d)), 45, alpha, priority, (a + b) * 0.5f);
   c.frame.dotted.push_back({a, b, color});
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/localization_manager.hpp"
 #include "map_fixture.hpp"
 #include "orbit/kepler.hpp"
 #include "planets/planet.hpp"
@@ -43,6 +44,14 @@ TEST(OrbitLinesTest, CircularOrbitIsARingWithBothApsides) {
   EXPECT_EQ(d.frame.dotted.size(), 2u);  // periapsis and apoapsis
   EXPECT_EQ(d.Labels("Periapsis\n"), 1);
   EXPECT_EQ(d.Labels("Apoapsis\n"), 1);
+  // The height under each reads in the player's language, like the flight display's.
+  for (const auto& [lang, unit] : {std::pair{"zh", "千米"}, std::pair{"en", "km"}}) {
+    LocalizationManager::GetInstance().setLang(lang);
+    Drawn t(1e6, 0);
+    OrbitLines::DrawOrbitLines(t.context, chain);
+    for (const auto& l : t.frame.labels) EXPECT_TRUE(l.text.ends_with(unit)) << lang << ": " << l.text;
+  }
+  LocalizationManager::GetInstance().setLang("zh");
 
   // With periapsis below the surface only apoapsis is marked.
   Double3 low(330000, 0);
