@@ -16,6 +16,7 @@
 #include "engine/input/input_system.hpp"
 #include "flight/controller.hpp"
 #include "flight/vessel.hpp"
+#include "orbiter_world_fixture.hpp"
 #include "support/temp_folder.hpp"
 #include "world/game_saver.hpp"
 #include "world/save_writer.hpp"
@@ -76,23 +77,7 @@ TEST(SaveWriter, AFailedWriteIsCountedAndTheNextStillWrites) {
   EXPECT_EQ(writer.failures(), 1);
 }
 
-class WorldWrites : public testing::UserDirTest {
- protected:
-  WorldWrites() {
-    app::RegisterComponentTypes();
-    Vessel::InstallPartHooks();
-    eng.AddSystem<engine::InputSystem>();
-    app::RegisterScenes(eng);
-    const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
-    EXPECT_TRUE(design && Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
-  }
-  ~WorldWrites() override {
-    Ref::velocityOffset = Ref::positionOffset = {};
-    Ref::timeWarping = false;
-    Ref::mainVessel = {};
-  }
-  engine::Engine eng;
-};
+using WorldWrites = OrbiterWorldTest;
 
 TEST_F(WorldWrites, TheFlightIsNotLeftBeforeItsAutosaveIsOnTheDisk) {
   Ref::currentScene = Ref::SceneType::Build;

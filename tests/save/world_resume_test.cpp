@@ -27,6 +27,7 @@
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "world/world.hpp"
+#include "orbiter_world_fixture.hpp"
 #include "support/temp_folder.hpp"
 
 namespace apsis::test {
@@ -35,21 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60;
 
-class WorldResume : public testing::UserDirTest {
+class WorldResume : public OrbiterWorldTest {
  protected:
-  WorldResume() {
-    app::RegisterComponentTypes();
-    Vessel::InstallPartHooks();
-    eng.AddSystem<engine::InputSystem>();
-    app::RegisterScenes(eng);
-    const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
-    EXPECT_TRUE(design && Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch));
-  }
-  ~WorldResume() override {
-    Ref::velocityOffset = Ref::positionOffset = {};
-    Ref::timeWarping = false;
-    Ref::mainVessel = {};
-  }
   void Open(Ref::SceneType from) {
     Ref::currentScene = from;
     ASSERT_TRUE(Ref::LoadScene(Ref::SceneType::Game));
@@ -69,7 +57,6 @@ class WorldResume : public testing::UserDirTest {
     return caption ? caption->key : "";
   }
 
-  engine::Engine eng;
   World world = World::GetWorldByName();
 };
 
