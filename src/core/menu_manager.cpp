@@ -7,6 +7,7 @@
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
 #include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 
@@ -27,6 +28,7 @@ void SetSize(engine::Node* node, engine::Vec2 size) {
 void MenuManager::RegisterType(engine::Registry& registry) {
   registry.Register<MenuManager>("MenuManager")
       .Field("msgText", &MenuManager::msgText)
+      .Field("msgShade", &MenuManager::msgShade)
       .Field("warningText", &MenuManager::warningText)
       .Field("confirmText", &MenuManager::confirmText)
       .Field("cancelText", &MenuManager::cancelText)
@@ -78,6 +80,11 @@ float MenuManager::MessageAlpha() { return main ? main->messageAlpha_ : 0.f; }
 void MenuManager::StartMessage(const std::string& text, float displayTime) {
   messageText_ = text;
   if (msgText) msgText->text = Tr(text);
+  if (engine::UIImage* shade = msgShade.get())
+    if (auto* rect = shade->node()->GetComponent<engine::UIRect>()) {
+      const engine::Vec2 size = msgText ? msgText->PreferredSize() : engine::Vec2{};
+      rect->sizeDelta = {size.x + kShadePadding.x, size.y + kShadePadding.y};
+    }
   messageRemaining_ = displayTime;
   messageRunning_ = displayTime > 0;
   SetMessageAlpha(displayTime);
@@ -86,6 +93,7 @@ void MenuManager::StartMessage(const std::string& text, float displayTime) {
 void MenuManager::SetMessageAlpha(float alpha) {
   alpha = std::clamp(alpha, 0.f, 1.f);
   messageAlpha_ = alpha;
+  if (engine::UIImage* shade = msgShade.get()) shade->color.a = alpha * kShadeAlpha;
   if (!msgText) return;
   const engine::Color white{1, 1, 1, alpha};
   if (!(msgText->color == white)) msgText->color = white;

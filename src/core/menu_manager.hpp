@@ -13,6 +13,7 @@ namespace apsis {
 namespace engine {
 class Node;
 class UIText;
+class UIImage;
 class UIRect;
 class UIButton;
 class Registry;
@@ -26,11 +27,17 @@ class MenuManager : public engine::Behaviour {
   static constexpr double kWarningActionDelay = 0.1;
   static constexpr float kDefaultMessageTime = 3.5f;
   static constexpr float kButtonHitHeight = 74;
+  // The message band: reference units around the text, opacity at the text's full alpha.
+  static constexpr engine::Vec2 kShadePadding{40, 16};
+  static constexpr float kShadeAlpha = 0.55f;
 
   static inline engine::Handle<MenuManager> main;
 
   // --- layout references ---
   engine::Handle<engine::UIText> msgText;
+  // The dark band behind the message line, fitted to its text and faded with it, so the line reads
+  // over a bright sky or a white rocket.
+  engine::Handle<engine::UIImage> msgShade;
   // The window is the parent of warningText; each button is the parent of its label.
   engine::Handle<engine::UIText> warningText;
   engine::Handle<engine::UIText> confirmText;

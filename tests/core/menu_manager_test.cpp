@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui_button.hpp"
+#include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "menu_fixture.hpp"
@@ -25,6 +26,19 @@ TEST_F(MenuManagerTest, MessageStaysOpaqueUntilItsLastSecondThenFades) {
   Run(0.6);
   EXPECT_EQ(menu->msgText->color.a, 0);
   EXPECT_FALSE(menu->messageRunning());
+}
+
+TEST_F(MenuManagerTest, TheMessageSitsOnADarkBandThatFitsItsTextAndFadesWithIt) {
+  ASSERT_TRUE(menu->msgShade) << "white text alone is lost over a bright sky or a white rocket";
+  for (const char* text : {"Saved", "Time warp is not possible below 30 km"}) {
+    MenuManager::ShowMsg(text);
+    const engine::Vec2 band = SizeOf(menu->msgShade->node()), words = menu->msgText->PreferredSize();
+    EXPECT_GT(band.x, words.x) << text;
+    EXPECT_GT(band.y, words.y) << text;
+    EXPECT_FLOAT_EQ(menu->msgShade->color.a, MenuManager::kShadeAlpha);
+  }
+  Run(4);
+  EXPECT_EQ(menu->msgShade->color.a, 0);
 }
 
 TEST_F(MenuManagerTest, OneSecondMessageFadesAtOnce) {
