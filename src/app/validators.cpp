@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/blueprint_validation.hpp"
+#include "app/program_validation.hpp"
 #include "app/save_validation.hpp"
 #include "core/translation_validation.hpp"
 #include "engine/ui/ui_layout.hpp"
@@ -62,6 +63,7 @@ const std::vector<Validator>& Validators() {
       {"parts", &IsPartDefinitionFile, &CheckPartFiles},
       {"layouts", &engine::IsUILayoutFile, &engine::CheckUILayoutFiles},
       {"translations", &IsTranslationTable, &CheckTranslationFiles},
+      {"programs", &IsProgramFile, &CheckProgramFiles, "your programs", &PlayerProgramsFolder, &CheckPlayerPrograms},
   };
   return validators;
 }

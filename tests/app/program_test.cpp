@@ -110,7 +110,8 @@ TEST_F(ProgramTest, LogLinesStayOffStdout) {
                               (userDir / "Resources" / "Planet Data").string() +
                               "): no problems\nChecked your blueprints (" +
                               (userDir / "Saving" / "Blueprints").string() + "): no problems\nChecked your world (" +
-                              (userDir / "Saving" / "Worlds" / "main").string() + "): no problems\n";
+                              (userDir / "Saving" / "Worlds" / "main").string() + "): no problems\nChecked your programs (" +
+                              (userDir / "Programs").string() + "): no problems\n";
   const Case cases[] = {
       {{"--headless", "--frames", "2"}, "", "Loading scene MainMenu"},
       {{"validate"}, checked + "No problems found.\n", ""},

@@ -63,6 +63,7 @@ TEST_F(ValidateFolders, EachBrokenFileIsReportedOnceWithItsReason) {
        "BASE_DATA: gravity x radius^2 (the gravitational parameter) is not finite (inf)"},
       {"Far.txt", Body("Far") + kMarker + "ORBIT_DATA" + kMarker + R"({"parent": "Orphan", "orbitHeight": 1e300})",
        "ORBIT_DATA: the orbit around Orphan gives a period that is not finite (inf)"},
+      {"Unfinished.lua", "throttle(1)\nwhile true do\n", "line 3: 'end' expected (to close 'while' at line 2)"},
   };
   for (Case& c : cases) {
     if (std::string(c.file) == "Crowded.bp") {
@@ -91,6 +92,8 @@ TEST_F(ValidateFolders, ThePlayersOwnFoldersAreCheckedAndNamed) {
   for (const char* name : {"One", "Two", "Three"})
     apsis::testing::WriteFile(blueprints / (std::string(name) + ".bp"), "{\"parts\": 7}");
   apsis::testing::WriteFile(blueprints / "notes.txt", "not a design");
+  const fs::path programs = userDir / "Programs";
+  apsis::testing::WriteFile(programs / "climb.lua", "steer(45) wait(");
 
   ProgramRun r = Run({});
   EXPECT_EQ(r.exitCode, 1);
@@ -104,6 +107,8 @@ TEST_F(ValidateFolders, ThePlayersOwnFoldersAreCheckedAndNamed) {
     EXPECT_NE(r.out.find((blueprints / (std::string(name) + ".bp")).string() + ": parts: is not a list"),
               std::string::npos)
         << r.out;
+  EXPECT_NE(r.out.find("Checked your programs (" + programs.string() + "): 1 problem\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find((programs / "climb.lua").string() + ": line 1: "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Verda.txt~"), std::string::npos);
   EXPECT_EQ(r.out.find("notes.txt"), std::string::npos);
 }
