@@ -25,6 +25,9 @@ void GameItemModel::AddGameProp(const std::string& propName, int32_t count) {
     _gameProps.erase(propName);
   else
     _gameProps[propName] = value;
+  // Kept at once: a claimed reward's task or check-in is stored as done, so a count held only in
+  // memory would be lost for good when the program ends.
+  Save();
   EventChannel::Send<ChangedGameItemModelEvent>();
 }
 
@@ -36,6 +39,7 @@ void GameItemModel::RemoveGameProp(const std::string& propName, int32_t count) {
       _gameProps.erase(it);
     else
       it->second = value;
+    Save();
   }
   EventChannel::Send<ChangedGameItemModelEvent>();
 }
@@ -68,6 +72,7 @@ void GameItemModel::Save() const {
   engine::Json j = engine::Json::object();
   for (const auto& [name, count] : _gameProps) j[name] = count;
   engine::Store::Main().SetString(kPropsKey, engine::DumpJson(j, false));
+  engine::Store::Main().Flush();  // with the task or check-in it pays for
 }
 
 std::map<std::string, int32_t> GameItemModel::ParseProps(std::string_view text) {

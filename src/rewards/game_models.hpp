@@ -51,6 +51,7 @@ class GameItemModel : public Model {
   void AddLocketBlueprint(const std::string& blueprintName, bool unlocked);
   void RemoveLocketBlueprint(const std::string& blueprintName);
 
+  // Writes the counts to the store and flushes it; every change of a count calls it.
   void Save() const;
   // Counts from the store (a count that is not a whole number from 1 up is skipped, a huge one
   // clamped, each with a logged line); templates from the data folder, in file order.

@@ -90,6 +90,16 @@ TEST_F(Rewards, StoredCountsAreUntrusted) {
   EXPECT_EQ(system().GetPropCount(kInfiniteFuelProp), 0);
 }
 
+// A ticket claimed (its task or check-in marked as done in the store) outlives the program.
+TEST_F(Rewards, GrantedAndSpentCountsAreKeptForTheNextStart) {
+  items().AddGameProp(kInfiniteFuelProp, 2);
+  items().AddGameProp(kNoDragProp, 1);
+  items().RemoveGameProp(kInfiniteFuelProp, 1);
+  CelvaneProj::Reset();  // the next start reads the store
+  EXPECT_EQ(system().GetPropCount(kInfiniteFuelProp), 1);
+  EXPECT_EQ(system().GetPropCount(kNoDragProp), 1);
+}
+
 // Spending and switching on are one step: the count and the mode always move together.
 TEST_F(Rewards, UnlockSpendsExactlyOnePropForItsMode) {
   items().AddGameProp(kInfiniteFuelProp, 1);
