@@ -9,14 +9,9 @@ import argparse
 import json
 import os
 
+from ui_rect import rect
+
 WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
-
-
-def rect(pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    amax = anchor_max or anchor
-    return {"anchorMin": {"x": anchor[0], "y": anchor[1]}, "anchorMax": {"x": amax[0], "y": amax[1]},
-            "pivot": {"x": pivot[0], "y": pivot[1]}, "anchoredPosition": {"x": pos[0], "y": pos[1]},
-            "sizeDelta": {"x": size[0], "y": size[1]}}
 
 
 def placed(portrait, landscape=None):

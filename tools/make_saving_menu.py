@@ -13,6 +13,8 @@ import argparse
 import json
 import os
 
+from ui_rect import rect as rect_fields
+
 WHITE = {"r": 1, "g": 1, "b": 1, "a": 1}
 GREY_TEXT = {"r": 0.6, "g": 0.65, "b": 0.72, "a": 1}
 BORDER = {"x": 22, "y": 22, "z": 22, "w": 22}
@@ -33,11 +35,7 @@ KEY = {"r": 0.24, "g": 0.28, "b": 0.36, "a": 1}
 
 
 def rect(pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    amax = anchor_max or anchor
-    return {"type": "UIRect", "fields": {
-        "anchorMin": {"x": anchor[0], "y": anchor[1]}, "anchorMax": {"x": amax[0], "y": amax[1]},
-        "pivot": {"x": pivot[0], "y": pivot[1]}, "anchoredPosition": {"x": pos[0], "y": pos[1]},
-        "sizeDelta": {"x": size[0], "y": size[1]}}}
+    return {"type": "UIRect", "fields": rect_fields(pos, size, anchor, pivot, anchor_max)}
 
 
 def fill(margin=(0, 0)):
