@@ -2,7 +2,8 @@
 # The save/load panel of the build scene under a real X server, driven by xdotool with the mouse
 # and keys: a shipped design loaded from the list by a double click, saved under the time (Ctrl+S)
 # and under a typed name, loaded back by a click and the Load button; screenshots (F12) of the
-# panel in portrait and, after turning the window, in landscape with the keyboard up.
+# panel in portrait and, after turning the window, in landscape while a name is typed (a mouse click
+# on the name field leaves the list in view: the on-screen keys are for fingers).
 # Run inside xvfb-run; prints lines for the test to check.
 # Usage: saving_session.sh PROGRAM USER_DIR
 set -u
@@ -52,7 +53,7 @@ grep -q "Saved the design as " "$log" && echo "time saved"
 xdotool key ctrl+o
 sleep 0.4
 tap -95 -240
-shot portrait-keyboard
+shot portrait-naming
 xdotool type --delay 60 "My Orbiter"
 sleep 0.3
 xdotool key Return
@@ -71,7 +72,7 @@ sleep 0.4
 tap $(entry $((count + 1)))
 shot landscape-list
 tap -95 -240
-shot landscape-keyboard
+shot landscape-naming
 xdotool key Escape
 sleep 0.3
 xdotool key Escape

@@ -31,7 +31,7 @@ TEST(SavingSession, ShippedDesignSavedUnderTheTimeAndANameAndLoadedBack) {
       const auto space = line.find(' ', 5);
       shots[line.substr(5, space - 5)] = line.substr(space + 1);
     }
-  for (const char* name : {"portrait-list", "portrait-keyboard", "landscape-list", "landscape-keyboard"}) {
+  for (const char* name : {"portrait-list", "portrait-naming", "landscape-list", "landscape-naming"}) {
     ASSERT_TRUE(shots.count(name)) << name << "\n" << out;
     const auto image = engine::ReadImage(shots[name]);
     ASSERT_TRUE(image) << shots[name];
