@@ -4,23 +4,11 @@
 
 #include "engine/files.hpp"
 #include "flight/program/flight_program.hpp"
+#include "flight/program/idle_host.hpp"
 
 namespace apsis::app {
 namespace fs = std::filesystem;
 namespace {
-
-// Compiling runs nothing, so no command ever reaches the host.
-struct CompileOnlyHost : ProgramHost {
-  void SetThrottle(double) override {}
-  void SetEngines(bool) override {}
-  void Steer(double) override {}
-  void StopSteering() override {}
-  void SetRcs(bool) override {}
-  int Stage() override { return 0; }
-  bool UsePart(const std::string&) override { return false; }
-  bool Warp(int) override { return false; }
-  bool WarpWithin(double) override { return false; }
-};
 
 std::vector<std::string> CheckFolder(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -36,7 +24,7 @@ bool IsProgramFile(const fs::path& file) { return file.extension() == ".lua"; }
 std::vector<std::string> CheckProgramFiles(const std::vector<fs::path>& files) {
   if (files.empty()) return CheckFolder(engine::files::DataDir() / "Programs");
   std::vector<std::string> problems;
-  CompileOnlyHost host;
+  IdleProgramHost host;  // compiling runs nothing
   for (const fs::path& file : files) {
     FlightProgram program(host);
     if (program.LoadFile(file.string())) continue;

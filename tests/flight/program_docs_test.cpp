@@ -8,21 +8,10 @@
 #include <string>
 
 #include "flight/program/flight_program.hpp"
+#include "flight/program/idle_host.hpp"
 
 namespace apsis {
 namespace {
-
-struct IdleHost : ProgramHost {
-  void SetThrottle(double) override {}
-  void SetEngines(bool) override {}
-  void Steer(double) override {}
-  void StopSteering() override {}
-  void SetRcs(bool) override {}
-  int Stage() override { return 0; }
-  bool UsePart(const std::string&) override { return false; }
-  bool Warp(int) override { return false; }
-  bool WarpWithin(double) override { return false; }
-};
 
 // The first column of the command table and of the `vessel.NAME` and `target.NAME` tables.
 struct DocumentedNames {
@@ -89,7 +78,7 @@ TEST(ProgramDocs, TheDocumentedFunctionsAndReadingsAreTheBoundOnes) {
     table.sort(problems)
     if #problems > 0 then fail(table.concat(problems, "; ")) end
   )lua";
-  IdleHost host;
+  IdleProgramHost host;
   FlightProgram p(host);
   ASSERT_TRUE(p.LoadText(program, "docs.lua")) << p.error();
   VesselReadout r;
