@@ -11,6 +11,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "parts/blueprint.hpp"
+#include "shipped_design.hpp"
 
 namespace {
 
@@ -26,12 +27,9 @@ end
 )";
 
 void BM_HeadlessFlightSecond(benchmark::State& state) {
-  const std::filesystem::path data = std::filesystem::path(APSIS_SOURCE_DIR) / "data";
-  engine::files::SetDataDir(data);
+  const std::optional<Blueprint> design = bench::ShippedDesign("Two-Stage Orbiter");
   app::ScratchUserDir user;
   engine::files::SetUserDir(user.path);
-  const auto text = engine::files::ReadText(data / "Blueprints" / "Two-Stage Orbiter.bp");
-  const std::optional<Blueprint> design = text ? Blueprint::FromText(*text, "Two-Stage Orbiter") : std::nullopt;
   engine::Engine engine;
   app::HeadlessFlight flight;
   if (!design || !flight.Launch(engine, *design)) {

@@ -18,6 +18,7 @@
 #include "planets/asset_loader.hpp"
 #include "planets/planet.hpp"
 #include "world/game_saver.hpp"
+#include "shipped_design.hpp"
 
 namespace {
 
@@ -25,12 +26,9 @@ using namespace apsis;
 
 void BM_WarpFiveLowOrbits(benchmark::State& state) {
   const int factor = static_cast<int>(state.range(0));
-  const std::filesystem::path data = std::filesystem::path(APSIS_SOURCE_DIR) / "data";
-  engine::files::SetDataDir(data);
+  const std::optional<Blueprint> design = bench::ShippedDesign("Sounding Rocket");
   app::ScratchUserDir user;
   engine::files::SetUserDir(user.path);
-  const auto text = engine::files::ReadText(data / "Blueprints" / "Sounding Rocket.bp");
-  const std::optional<Blueprint> design = text ? Blueprint::FromText(*text, "Sounding Rocket") : std::nullopt;
   engine::Engine engine;
   app::HeadlessFlight flight;
   if (!design || !flight.Launch(engine, *design)) {
