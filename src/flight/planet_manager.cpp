@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "core/menu_manager.hpp"
 #include "core/ref.hpp"
@@ -18,6 +19,7 @@
 #include "flight/parts_manager.hpp"
 #include "flight/vessel.hpp"
 #include "planets/asset_loader.hpp"
+#include "planets/atmosphere_renderer.hpp"
 #include "planets/planet.hpp"
 #include "planets/planet_validation.hpp"
 
@@ -201,9 +203,11 @@ engine::Node* PlanetManager::CreateAtmosphere(const Planet& planet, engine::Node
   disc->SetLocalPosition({0, 0, static_cast<float>(gradient.positionZ)});
   const float scale = static_cast<float>(planet.Radius() + gradient.gradientHeight);
   disc->SetLocalScale({scale, scale, scale});
-  auto* renderer = disc->AddComponent<engine::MeshRenderer>();
+  auto* renderer = disc->AddComponent<AtmosphereRenderer>();
   renderer->mesh = AtmosphereDisc();
-  renderer->material = planet.atmosphereMaterial;
+  renderer->material = renderer->withClouds = planet.atmosphereMaterial;
+  renderer->withoutClouds = planet.clearAtmosphereMaterial;
+  std::tie(renderer->cloudLow, renderer->cloudHigh) = planet.CloudBand();
   renderer->sortingLayer = sortingLayer;
   if (planet.atmosphereMaterial) planet.atmosphereMaterial->SetFloat("_RimVertices", kAtmosphereRimVertices);
   return disc;

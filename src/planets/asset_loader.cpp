@@ -18,6 +18,7 @@ AssetLoader* AssetLoader::main = nullptr;
 std::string AssetLoader::startBodyName = "Verda";
 std::string AssetLoader::terrainShaderName = "terrain";
 std::string AssetLoader::atmosphereShaderName = "atmosphere";
+std::string AssetLoader::clearAtmosphereShaderName = "atmosphere_clear";
 
 namespace {
 
@@ -290,6 +291,9 @@ std::shared_ptr<engine::Shader> AssetLoader::ShaderIfShipped(const std::string& 
 
 std::shared_ptr<engine::Shader> AssetLoader::TerrainShader() { return ShaderIfShipped(terrainShaderName); }
 std::shared_ptr<engine::Shader> AssetLoader::AtmosphereShader() { return ShaderIfShipped(atmosphereShaderName); }
+std::shared_ptr<engine::Shader> AssetLoader::ClearAtmosphereShader() {
+  return ShaderIfShipped(clearAtmosphereShaderName);
+}
 
 int AssetLoader::GetMaxOrbitalDepth() const {
   int depth = 0;

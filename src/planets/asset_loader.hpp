@@ -44,6 +44,7 @@ class AssetLoader {
   // Shaders of the terrain and atmosphere materials, looked up in the shipped shader folder.
   static std::string terrainShaderName;
   static std::string atmosphereShaderName;
+  static std::string clearAtmosphereShaderName;  // the atmosphere without clouds
   HeightMaps heightmaps;
   PlanetTable planets;
   int maxOrbitalDepth = 0;
@@ -79,6 +80,7 @@ class AssetLoader {
   // Null, quietly, when the shader folder has no such shader: bodies then go without materials.
   std::shared_ptr<engine::Shader> TerrainShader();
   std::shared_ptr<engine::Shader> AtmosphereShader();
+  std::shared_ptr<engine::Shader> ClearAtmosphereShader();
 
  private:
   std::vector<std::unique_ptr<PartData>> partDefinitions_;

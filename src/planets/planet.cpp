@@ -31,7 +31,10 @@ void Planet::SetupData(PlanetData definition, AssetLoader& loader) {
     terrainMaterial = CreateTerrainMaterial(loader);
     maxTerrainHeight = data.TERRAIN_DATA.GetMaxTerrainHeight(loader.heightmaps) + 100;
   }
-  if (data.hasAtmosphere) atmosphereMaterial = CreateAtmosphereMaterial(loader);
+  if (data.hasAtmosphere) {
+    atmosphereMaterial = CreateAtmosphereMaterial(loader);
+    clearAtmosphereMaterial = CreateClearAtmosphereMaterial(loader);
+  }
 }
 
 Planet::Orbit Planet::OrbitAround(double orbitHeight, double mass, double parentMass, double multiplierSOI) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/material.hpp"
@@ -37,6 +38,8 @@ class Planet final : public OrbitBody {
   int satelliteIndex = 0;
   std::shared_ptr<engine::Material> terrainMaterial;     // bodies with terrain, when the shader exists
   std::shared_ptr<engine::Material> atmosphereMaterial;  // bodies with atmosphere, when the shader exists
+  // The same sky without the cloud read, for while the band is out of sight; null without its shader.
+  std::shared_ptr<engine::Material> clearAtmosphereMaterial;
   PlanetData data;
   // The loader's height maps, which the terrain scripts read; not owned.
   const HeightMaps* heightmaps = nullptr;
@@ -81,6 +84,10 @@ class Planet final : public OrbitBody {
   // Shader parameters from the definition; null when the scene lacks the shader.
   std::shared_ptr<engine::Material> CreateTerrainMaterial(AssetLoader& loader) const;
   std::shared_ptr<engine::Material> CreateAtmosphereMaterial(AssetLoader& loader) const;
+  std::shared_ptr<engine::Material> CreateClearAtmosphereMaterial(AssetLoader& loader) const;
+  // The cloud band's inner and outer edge as fractions of the atmosphere disc's radius; inner above
+  // outer when the clouds are invisible (alpha 0).
+  std::pair<float, float> CloudBand() const;
   // Tiles of `size` metres around the circumference (whole repeats) and down from the radius.
   engine::Vec4 ToRepeat(MyVector2 size) const;
 };

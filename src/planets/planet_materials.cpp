@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "planets/asset_loader.hpp"
@@ -67,6 +68,26 @@ std::shared_ptr<engine::Material> Planet::CreateAtmosphereMaterial(AssetLoader& 
   material->SetFloat("_CloudSizeX", a.CLOUDS.repeatX);
   material->SetFloat("_Alpha", a.CLOUDS.alpha);
   return material;
+}
+
+std::shared_ptr<engine::Material> Planet::CreateClearAtmosphereMaterial(AssetLoader& loader) const {
+  auto shader = loader.ClearAtmosphereShader();
+  if (!shader || !atmosphereMaterial) return nullptr;
+  auto material = engine::Material::Create(shader);
+  material->name() = Name() + " Atmosphere (no clouds)";
+  material->SetTexture("_GradientTex", atmosphereMaterial->GetTexture("_GradientTex"));
+  material->SetFloat("_GradientMultiplier", atmosphereMaterial->GetFloat("_GradientMultiplier"));
+  return material;
+}
+
+std::pair<float, float> Planet::CloudBand() const {
+  const auto& a = data.ATMOSPHERE_DATA;
+  if (a.CLOUDS.alpha == 0) return {1, 0};
+  // The shader's band: from start height up by the band's height, over the disc's radius.
+  const double disc = Radius() + a.GRADIENT.gradientHeight;
+  const auto inner = static_cast<float>((Radius() + a.CLOUDS.startHeight) / disc);
+  const auto outer = static_cast<float>((Radius() + a.CLOUDS.startHeight + a.CLOUDS.height) / disc);
+  return {std::min(inner, outer), std::max(inner, outer)};
 }
 
 }  // namespace apsis

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <numbers>
 #include <optional>
+#include <tuple>
 
 #include "engine/files.hpp"
 #include "engine/log.hpp"
@@ -16,6 +17,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/sorting_layers.hpp"
 #include "planets/asset_loader.hpp"
+#include "planets/atmosphere_renderer.hpp"
 #include "render_fixture.hpp"
 #include "support/temp_folder.hpp"
 
@@ -53,8 +55,7 @@ Mesh Chunk(const Planet& planet, double from, double size, double verticeSize) {
 }
 
 // The atmosphere picture: a disc of radius + gradientHeight.
-Mesh AtmosphereDisc(const Planet& planet) {
-  const float scale = static_cast<float>(planet.Radius() + planet.data.ATMOSPHERE_DATA.GRADIENT.gradientHeight);
+Mesh AtmosphereDiscOfRadius(float scale) {
   Mesh mesh;
   mesh.vertices.push_back({0, 0, 0});
   mesh.uv0.push_back({0, 0, 0});
@@ -66,6 +67,10 @@ Mesh AtmosphereDisc(const Planet& planet) {
   for (int i = 0; i + 2 < static_cast<int>(mesh.vertices.size()); ++i)
     mesh.triangles.insert(mesh.triangles.end(), {0, i + 2, i + 1});
   return mesh;
+}
+
+Mesh AtmosphereDisc(const Planet& planet) {
+  return AtmosphereDiscOfRadius(static_cast<float>(planet.Radius() + planet.data.ATMOSPHERE_DATA.GRADIENT.gradientHeight));
 }
 
 class PlanetLook : public RenderTest {
@@ -274,6 +279,98 @@ TEST_F(PlanetLook, EveryBodyDrawsFromAfar) {
     EXPECT_FALSE(Magenta(px));
     EXPECT_GT(px[0] + px[1] + px[2], 60) << "lit ground close up";
   }
+}
+
+// Where the cloud band is out of sight the start body's sky draws with the cloudless material, and
+// its picture is the full shader's; views that touch the band keep the full one.
+TEST_F(PlanetLook, StartBodySkyDropsTheCloudReadOnlyWhereTheBandIsOutOfSight) {
+  Planet& verda = *loader.planets.Find(AssetLoader::startBodyName);
+  ASSERT_TRUE(verda.atmosphereMaterial && verda.clearAtmosphereMaterial);
+  verda.atmosphereMaterial->SetFloat("_RimVertices", kRimVertices);
+  verda.atmosphereMaterial->SetFloat("_PosX", 0.3f);
+  Mesh disc = AtmosphereDisc(verda);
+  AtmosphereRenderer sky;
+  sky.mesh = std::shared_ptr<Mesh>(&disc, [](Mesh*) {});
+  sky.withClouds = verda.atmosphereMaterial;
+  sky.withoutClouds = verda.clearAtmosphereMaterial;
+  std::tie(sky.cloudLow, sky.cloudHigh) = verda.CloudBand();
+  const auto& clouds = verda.data.ATMOSPHERE_DATA.CLOUDS;
+  const float r = static_cast<float>(verda.Radius());
+  const float start = r + clouds.startHeight, end = start + clouds.height;
+  auto draw = [&](const std::shared_ptr<Material>& forced, const std::shared_ptr<Material>** chosen) {
+    DrawList list;
+    list.view = camera.Bounds();
+    sky.Draw(list, Mat4{});
+    if (chosen) *chosen = sky.material == sky.withClouds ? &sky.withClouds : &sky.withoutClouds;
+    if (forced) {
+      list.Clear();
+      MeshRenderer plain;
+      plain.mesh = sky.mesh;
+      plain.material = forced;
+      plain.Draw(list, Mat4{});
+    }
+    list.End();
+    return Render(list);
+  };
+  struct View {
+    const char* name;
+    float y, height;  // centre above the body's centre, metres shown
+    bool clouds;
+  };
+  // The disc's rim is a polygon, so the renderer's bound on the radial set reaches a little past
+  // the band (about 24 m at this radius with 256 rim vertices): the near views keep 40 m clear of it.
+  const View views[] = {
+      {"the pad", r + 40, 80, false},
+      {"just under the band", start - 100, 60, false},
+      {"across the band's floor", start, 2000, true},
+      {"inside the band", (start + end) / 2, 2000, true},
+      {"across its top", end, 2000, true},
+      {"just over it", end + 70, 60, false},
+      {"high sky", end + 20000, 3000, false},
+  };
+  int cloudiest = 0;
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    target = RenderTarget::Create(160, 90);
+    camera.pixelWidth = 160;
+    camera.pixelHeight = 90;
+    camera.orthographicSize = v.height / 2;
+    camera.position = {0, v.y, -10};
+    const std::shared_ptr<Material>* chosen = nullptr;
+    const Image picked = draw(nullptr, &chosen);
+    EXPECT_EQ(chosen == &sky.withClouds, v.clouds);
+    const Image full = draw(verda.atmosphereMaterial, nullptr);
+    const Image clear = draw(verda.clearAtmosphereMaterial, nullptr);
+    int worst = 0, cloudy = 0;
+    for (size_t i = 0; i < full.pixels.size(); ++i) {
+      worst = std::max(worst, std::abs(picked.pixels[i] - full.pixels[i]));
+      cloudy = std::max(cloudy, std::abs(clear.pixels[i] - full.pixels[i]));
+    }
+    EXPECT_LE(worst, 1);
+    // The band is where the renderer thinks it is: the cloudless picture differs only across it.
+    if (v.clouds)
+      cloudiest = std::max(cloudiest, cloudy);
+    else
+      EXPECT_LE(cloudy, 1);
+  }
+  EXPECT_GT(cloudiest, 8);
+}
+
+// With no camera view the full material is kept, and a body whose clouds are invisible never reads them.
+TEST(AtmosphereRenderer, KeepsTheCloudsWithoutAViewAndDropsAnInvisibleBand) {
+  AtmosphereRenderer sky;
+  sky.mesh = std::make_shared<Mesh>(AtmosphereDiscOfRadius(1));
+  sky.cloudLow = 0.5f;
+  sky.cloudHigh = 0.6f;
+  EXPECT_TRUE(sky.CloudsMayShow(std::nullopt, Mat4{}));
+  ViewBounds behind;
+  behind.perspective = true;
+  behind.eyeZ = 5;  // the disc at z 0 is behind this eye
+  behind.halfWidth = behind.halfHeight = 0.01f;
+  EXPECT_TRUE(sky.CloudsMayShow(behind, Mat4{}));
+  sky.cloudLow = 1;
+  sky.cloudHigh = 0;
+  EXPECT_FALSE(sky.CloudsMayShow(std::nullopt, Mat4{}));
 }
 
 }  // namespace

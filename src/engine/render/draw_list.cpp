@@ -24,6 +24,7 @@ bool SameState(const DrawState& a, const DrawState& b) {
 }  // namespace
 
 void DrawList::Clear() {
+  view.reset();
   vertices_.clear();
   indices_.clear();
   items_.clear();

@@ -9,8 +9,10 @@
 // depth when that item is a sprite batch of the same state. Sorting keeps items of one key in
 // submission order, so such a batch draws exactly where its sprites would have drawn one by one.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "engine/render/camera_view.hpp"
 #include "engine/render/vertex.hpp"
 
 namespace apsis::engine {
@@ -41,6 +43,10 @@ struct DrawItem {
 
 class DrawList {
  public:
+  // What the camera filling this list sees, for drawables that pick a cheaper look when part of them
+  // is out of sight; unset for screen-space lists. Clear forgets it.
+  std::optional<ViewBounds> view;
+
   void Clear();
   // Starts an item; vertex indices passed to AddTriangle are relative to the item's first vertex.
   void Begin(const DrawState& state);

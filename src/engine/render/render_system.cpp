@@ -102,6 +102,7 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
   // Drawables with bounds are skipped when their box misses what the camera sees at their depth.
   const ViewBounds bounds = view.Bounds();
   list_.Clear();
+  list_.view = bounds;
   for (Drawable* d : drawables_) {
     if (d->inCanvas_ || !d->node()) continue;
     if (!(camera.cullingMask & layers::Mask(d->node()->layer()))) continue;
