@@ -38,19 +38,16 @@ grep -q "Language: en" "$log" && echo "language en"
 bx=$((WIDTH / 2))
 by=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { s = w / 750; if (h / 1334 < s) s = h / 1334; printf "%d", h / 2 - 5 * s }')
 xdotool mousemove --window "$wid" "$bx" "$by" click 1
-sleep 0.5
-grep -q "Panel BuildTutorialPanel opened" "$log" && echo "tutorial opened"
+wait_for "Panel BuildTutorialPanel opened" && echo "tutorial opened"
 xdotool key F12  # a picture of the tutorial's first page in the real window
 sleep 0.5
 ls "$APSIS_USER_DIR"/Screenshots/*.png >/dev/null 2>&1 && echo "tutorial pictured"
 for _ in 1 2 3 4 5; do xdotool key Return; sleep 0.2; done  # four pages on, then start
-sleep 0.5
-grep -q "Loading scene Build" "$log" && echo "build reached"
+wait_for "Loading scene Build" && echo "build reached"
 xdotool key F11
-sleep 0.3
+wait_for "Fullscreen on"
 xdotool key F11
-sleep 0.3
-grep -q "Fullscreen on" "$log" && grep -q "Fullscreen off" "$log" && echo "fullscreen toggled"
+wait_for "Fullscreen off" && grep -q "Fullscreen on" "$log" && echo "fullscreen toggled"
 xdotool windowsize "$wid" 450 800
 xdotool windowmove "$wid" 100 0
 sleep 0.5

@@ -12,19 +12,15 @@ log=$APSIS_USER_DIR/session.log
 . "$(dirname "$0")/../support/x_session.sh"
 
 fly_design "$design"
-sleep 1.5  # standing on the pad
+wait_for "Started new world" && echo "launched"
 xdotool windowfocus --sync "$wid"
-grep -q "Started new world" "$log" && echo "launched"
 xdotool key period
-sleep 0.2
+wait_for "Time warp 5x"
 xdotool key period
-sleep 0.5
-grep -q "Time warp 5x" "$log" && grep -q "Time warp 25x" "$log" && echo "warp up"
+wait_for "Time warp 25x" && echo "warp up"
 xdotool key comma
-sleep 0.2
 xdotool key comma
-sleep 0.3
-grep -q "Time warp 1x" "$log" && echo "warp down"
+wait_for "Time warp 1x" && echo "warp down"
 xdotool key F12
 sleep 0.5
 shot=$(ls "$APSIS_USER_DIR"/Screenshots/apsis-*.png 2>/dev/null | head -1)
@@ -32,8 +28,7 @@ shot=$(ls "$APSIS_USER_DIR"/Screenshots/apsis-*.png 2>/dev/null | head -1)
 xdotool key Escape
 sleep 0.3
 xdotool key Return
-sleep 1
-grep -q "Loading scene MainMenu" "$log" && echo "left for the menu"
+wait_for "Loading scene MainMenu" && echo "left for the menu"
 kill -TERM "$pid"
 wait "$pid"
 echo "exit $?"

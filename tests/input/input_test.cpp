@@ -232,5 +232,33 @@ TEST(InputMouseButtons, RightAndMiddleButtonsAreHeldWithoutBecomingFingers) {
   EXPECT_FALSE(input.GetMouseButton(7));
 }
 
+// Two quick presses of one key during a slow frame: the second is the next frame's, and what came
+// after it waits with it, so no press is lost and the order holds.
+TEST(InputPoll, ASecondPressOfAKeyInOneFrameIsTheNextFramesWithWhatFollows) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  auto push = [](Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  };
+  for (SDL_Keycode key : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) {
+    push(SDL_KEYDOWN, key);
+    push(SDL_KEYUP, key);
+  }
+  Input input;
+  input.Poll();
+  EXPECT_TRUE(input.GetKeyDown(keys::kDown));
+  EXPECT_FALSE(input.GetKeyDown(keys::kReturn)) << "Enter came after the second Down";
+  input.Poll();
+  EXPECT_TRUE(input.GetKeyDown(keys::kDown));
+  EXPECT_TRUE(input.GetKeyDown(keys::kReturn));
+  input.Poll();
+  EXPECT_FALSE(input.GetKeyDown(keys::kDown));
+  EXPECT_FALSE(input.GetKeyDown(keys::kReturn));
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace
 }  // namespace apsis::engine

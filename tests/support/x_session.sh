@@ -19,3 +19,14 @@ fly_design() {
   "$program" record set ToLaunch "$(cat "$1")" || { echo "no record"; exit 1; }
   start_game --scene Game
 }
+
+# Waits until the log has a line matching the pattern, at most $2 seconds (default 15): a slow
+# build (the sanitizer's) on a busy machine takes many times the usual frame time.
+wait_for() {
+  local tries=$(( ${2:-15} * 10 ))
+  until grep -q -- "$1" "$log"; do
+    tries=$((tries - 1))
+    [ "$tries" -le 0 ] && return 1
+    sleep 0.1
+  done
+}

@@ -280,8 +280,15 @@ void Input::Poll() {
   }
   queued_.clear();
   if (!(SDL_WasInit(SDL_INIT_EVENTS) & SDL_INIT_EVENTS)) return;
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    // A frame sees each key pressed once: a second press of the same key (two quick taps during
+    // a slow frame) stays queued, with everything after it, for the next frame instead of being lost.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && GetKeyDown(GameKey(e.key.keysym.sym))) break;
+    SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    HandleEvent(e);
+  }
 }
 
 bool Input::GetKey(KeyCode key) const { return Contains(held_, key); }
