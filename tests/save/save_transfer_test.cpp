@@ -35,7 +35,10 @@ TEST_F(SaveTransfer, OldRecordsBecomeFilesOnceAndStayInTheStore) {
 
   SaveTranfer::Transfer();
   EXPECT_TRUE(Saving::LoadSetting(Saving::SettingKey::transferComplete));
-  EXPECT_EQ(Blueprint::GetBlueprintNames(), (std::vector<std::string>{"X", "X 1"}));
+  // Written within one tick of the file system's clock, two files tie, and a tie lists by file name.
+  std::vector<std::string> designs = Blueprint::GetBlueprintNames();
+  std::sort(designs.begin(), designs.end());
+  EXPECT_EQ(designs, (std::vector<std::string>{"X", "X 1"}));
   EXPECT_EQ(world.GetQuicksavesList(), (std::vector<std::string>{"Moon base (Old)", "Persistant (Old)"}));
   std::optional<GameSaver::Quicksave> old = world.LoadQuickSave("Persistant (Old)");
   ASSERT_TRUE(old);
@@ -57,7 +60,9 @@ TEST_F(SaveTransfer, AMalformedElementIsSkippedAndTheRestMoved) {
   std::vector<std::string> moved = world.GetQuicksavesList();
   std::sort(moved.begin(), moved.end());  // written within the same instant, the listing may tie
   EXPECT_EQ(moved, (std::vector<std::string>{"Base 2 (Old)", "Moon base (Old)"}));
-  EXPECT_EQ(Blueprint::GetBlueprintNames(), (std::vector<std::string>{"X", "X 1"}));
+  std::vector<std::string> designs = Blueprint::GetBlueprintNames();
+  std::sort(designs.begin(), designs.end());
+  EXPECT_EQ(designs, (std::vector<std::string>{"X", "X 1"}));
 }
 
 TEST_F(SaveTransfer, AFreshInstallationOnlyMarksItDone) {
