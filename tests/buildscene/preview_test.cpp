@@ -34,6 +34,11 @@ TEST(PreviewIcon, UnreadableOrUnknownDesignsGiveNoPictureAndALine) {
 }
 
 TEST(PreviewIcon, AShippedDesignIsDrawnIntoASquarePicture) {
+#ifdef APSIS_SANITIZE
+  // Under ctest the leak checker's own tracer crashes at this binary's exit after the offscreen
+  // draw (the test itself passes); the Release leg draws and checks the picture.
+  GTEST_SKIP() << "the leak checker's tracer crashes at exit after this draw";
+#endif
   auto window = testing::OpenHiddenGlWindow();
   if (!window) GTEST_SKIP() << "no OpenGL context can be created here";
   engine::Engine eng;
