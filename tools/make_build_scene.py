@@ -261,6 +261,9 @@ def build_layout():
             # Above the zoom arrows: the ready-made designs (the button opens their panel itself).
             open_panel_button("Blueprints Button", "蓝图", "OpenBlueprintPanelBtn", (1, 0.5), (1, 0), (-20, 130),
                               (130, 90), BLUE),
+            # Beside it: the tutorial's pages, over the design being edited.
+            open_panel_button("Tutorial Button", "教程", "OpenBuildTutorialPanelBtn", (1, 0.5), (1, 0), (-160, 130),
+                              (130, 90), BLUE),
             # Zoom arrows on the right edge, held to zoom.
             {"name": "Arrows", "id": "arrows", "components": [rect((1, 0.5), (1, 0.5), (-20, 0), (96, 220))],
              "children": [

@@ -9,11 +9,16 @@
 #include "rewards/game_item_system.hpp"
 #include "rewards/game_models.hpp"
 #include "rewards/panels/reward_panels.hpp"
+#include "support/temp_folder.hpp"
 
 namespace apsis::rewards {
 namespace {
 
-class LaunchWithProp : public apsis::test::BuildSceneTest {};
+// Prop counts are stored: a user folder of its own keeps other tests' claims out of the counts.
+class LaunchWithProp : public apsis::test::BuildSceneTest {
+  testing::TempFolder folder_{"user"};
+  testing::ScopedUserDir user_{folder_.path()};
+};
 
 engine::Vec2 Centre(engine::Node* n) { return n->GetComponent<engine::UIRect>()->PixelPosition(); }
 

@@ -37,7 +37,8 @@ void BuildTutorialPanel::Prev() {
 
 void BuildTutorialPanel::StartBuilding() {
   ClosePanel();
-  Ref::LoadScene(Ref::SceneType::Build);
+  // Opened from the build scene, the panel goes back to the design being edited.
+  if (Ref::currentScene != Ref::SceneType::Build) Ref::LoadScene(Ref::SceneType::Build);
 }
 
 void BuildTutorialPanel::Update() {

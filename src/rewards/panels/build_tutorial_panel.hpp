@@ -1,6 +1,7 @@
 #pragma once
 // The build tutorial: a few pages on building, launching, steering, staging and reaching orbit,
-// turned with previous and next; start on the last page opens the build scene.
+// turned with previous and next; start on the last page opens the build scene (or, opened from
+// there, goes back to the design).
 #include <vector>
 
 #include "engine/handle.hpp"
