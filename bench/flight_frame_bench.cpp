@@ -4,71 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "app/boot_engine.hpp"
-#include "core/ref.hpp"
-#include "engine/engine.hpp"
-#include "engine/files.hpp"
-#include "engine/render/internal/graphics.hpp"
-#include "engine/render/screen.hpp"
-#include "engine/render/window.hpp"
-#include "flight/vessel.hpp"
+#include "flight_on_the_pad.hpp"
 
 namespace {
 
 using namespace apsis;
-
-// The flight scene one second after the launch, in a user folder of its own (away from the
-// player's); `error` says why when it could not be set up.
-struct FlightOnThePad {
-  char folder[40] = "/tmp/apsis-bench-flight-XXXXXX";
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::Engine> eng;
-  const char* error = nullptr;
-
-  FlightOnThePad() {
-    if (!::mkdtemp(folder)) {
-      error = "no temporary folder";
-      return;
-    }
-    ::setenv("APSIS_USER_DIR", folder, 1);
-    engine::WindowOptions wo;
-    wo.hidden = true;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.vsync = false;
-    window = engine::Window::Open(wo);
-    if (!window) {
-      error = "no OpenGL context";
-      return;
-    }
-    eng = std::make_unique<engine::Engine>();
-    engine::Screen::SetSize(1280, 720);
-    app::BootEngine(*eng, window.get());
-    const auto design = engine::files::ReadText(engine::files::DataDir() / "Blueprints" / "Two-Stage Orbiter.bp");
-    if (!design || !Ref::SaveJsonString(*design, Saving::SaveKey::ToLaunch)) {
-      error = "the Two-Stage Orbiter could not be stored for launch";
-      return;
-    }
-    Ref::currentScene = Ref::SceneType::Build;
-    eng->LoadScene("Game");
-    eng->RunFrames(60, 1.0 / 60);  // on the pad, terrain loaded
-    engine::Graphics::Finish();
-  }
-  ~FlightOnThePad() {
-    eng.reset();
-    window.reset();
-    std::filesystem::remove_all(folder);
-  }
-  void Frame() {
-    eng->Frame(1.0 / 60);
-    engine::Graphics::Finish();
-  }
-};
+using bench::FlightOnThePad;
 
 void BM_FlightFrame(benchmark::State& state) {
   FlightOnThePad flight;
