@@ -11,7 +11,9 @@ uniform float _Saturation;
 uniform float _Contrast;
 uniform vec4 _Multiplier;
 in vec3 aPosition;
+in vec4 aColor;
 in vec3 aUV0;
+out vec4 vColor;
 out vec2 vUV0;
 flat out mat3 vGrade;
 flat out vec3 vOffset;
@@ -27,6 +29,7 @@ void main() {
   mat3 multiplier = mat3(_Multiplier.r, 0.0, 0.0, 0.0, _Multiplier.g, 0.0, 0.0, 0.0, _Multiplier.b);
   vGrade = _Contrast * saturation * hue * multiplier;
   vOffset = vec3(0.5 - 0.5 * _Contrast);
+  vColor = aColor;
   vUV0 = aUV0.xy;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }

@@ -207,6 +207,7 @@ engine::Node* PlanetManager::CreateAtmosphere(const Planet& planet, engine::Node
   renderer->mesh = AtmosphereDisc();
   renderer->material = renderer->withClouds = planet.atmosphereMaterial;
   renderer->withoutClouds = planet.clearAtmosphereMaterial;
+  renderer->gradient = planet.atmosphereGradient;
   std::tie(renderer->cloudLow, renderer->cloudHigh) = planet.CloudBand();
   renderer->sortingLayer = sortingLayer;
   if (planet.atmosphereMaterial) planet.atmosphereMaterial->SetFloat("_RimVertices", kAtmosphereRimVertices);

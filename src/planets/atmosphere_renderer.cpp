@@ -4,6 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/shader.hpp"
+#include "engine/render/texture.hpp"
+
 namespace apsis {
 
 bool AtmosphereRenderer::CloudsMayShow(const std::optional<engine::ViewBounds>& view,
@@ -34,8 +37,136 @@ bool AtmosphereRenderer::CloudsMayShow(const std::optional<engine::ViewBounds>& 
   return high >= cloudLow && low <= cloudHigh;
 }
 
+namespace {
+
+struct Texel {
+  double r, g, b, a;
+};
+
+Texel TexelAt(const engine::Image& image, int i) {
+  const uint8_t* p = image.At(std::clamp(i, 0, image.width - 1), 0);
+  return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+}
+
+// The texel interval a bilinear, clamped read at g falls in: -1 and width - 1 are the constant
+// ends, interval k lies between the centres of texels k and k + 1.
+int Interval(double g, int width) {
+  return static_cast<int>(std::clamp(std::floor(g * width - 0.5), -1.0, static_cast<double>(width - 1)));
+}
+
+// The material's "_Color" tint when its shader has one (set, or the shader's default).
+engine::Color Tint(const engine::Material& material) {
+  if (material.HasProperty("_Color")) return material.GetColor("_Color");
+  if (material.shader())
+    for (const auto& u : material.shader()->uniforms())
+      if (u.name == "_Color") return {u.defaults[0], u.defaults[1], u.defaults[2], u.defaults[3]};
+  return {};
+}
+
+double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+}  // namespace
+
+bool AtmosphereRenderer::BackgroundCorners(const engine::DrawList& list, const engine::Mat4& toWorld,
+                                           engine::Color (&corners)[4]) const {
+  if (!list.camera || !mesh || !gradient || !withoutClouds || material != withoutClouds) return false;
+  const engine::Mesh& m = *mesh;
+  const engine::Image& image = *gradient;
+  if (m.vertices.size() < 5 || m.uv0.size() != m.vertices.size() || !m.colors.empty()) return false;
+  if (image.height != 1 || image.width < 1 || image.channels != 4) return false;
+  // The texture must be read as the colours below assume: bilinear, clamped, of the image's size.
+  const auto texture = withoutClouds->GetTexture("_GradientTex");
+  if (!texture || texture->width() != image.width || texture->height() != 1 ||
+      texture->filter() != engine::TextureFilter::Bilinear || texture->wrap() != engine::TextureWrap::Clamp)
+    return false;
+
+  const engine::CameraView& camera = *list.camera;
+  const engine::Vec3 c3 = toWorld.TransformPoint(m.vertices[0]);
+  const double depth = static_cast<double>(c3.z) - camera.position.z;
+  if (!(depth > camera.nearClip && depth < camera.farClip)) return false;
+  const float w = static_cast<float>(camera.pixelWidth), h = static_cast<float>(camera.pixelHeight);
+  const engine::Vec3 at[4] = {camera.ScreenToWorld({0, 0, static_cast<float>(depth)}),
+                              camera.ScreenToWorld({w, 0, static_cast<float>(depth)}),
+                              camera.ScreenToWorld({0, h, static_cast<float>(depth)}),
+                              camera.ScreenToWorld({w, h, static_cast<float>(depth)})};
+  const double cx = c3.x, cy = c3.y;
+  // A pixel's size: no fan edge may come nearer the view than that.
+  const double margin = std::hypot(static_cast<double>(at[2].x) - at[0].x, static_cast<double>(at[2].y) - at[0].y) /
+                        std::max(1.0f, h);
+  if (!(margin > 0)) return false;
+
+  // The fan triangle round the first corner (and its neighbours, for rounding): triangle k joins the
+  // centre to rim vertices k + 1 and k + 2.
+  const int rim = static_cast<int>(m.vertices.size()) - 2;
+  auto rimPoint = [&](int k) { return toWorld.TransformPoint(m.vertices[1 + (k % rim + rim) % rim]); };
+  const engine::Vec3 r0 = rimPoint(0), r1 = rimPoint(1);
+  const double a0 = std::atan2(r0.y - cy, r0.x - cx);
+  const double step = std::remainder(std::atan2(r1.y - cy, r1.x - cx) - a0, 2 * std::numbers::pi);
+  if (!(std::abs(step) > 0)) return false;
+  const double turn = std::remainder(std::atan2(at[0].y - cy, at[0].x - cx) - a0, 2 * std::numbers::pi) / step;
+  const int guess = static_cast<int>(std::floor(turn));
+  double u[4];
+  bool inside = false;
+  for (int k = guess - 1; k <= guess + 1 && !inside; ++k) {
+    const int t = (k % rim + rim) % rim;
+    const engine::Vec3 a3 = rimPoint(t), b3 = rimPoint(t + 1);
+    const double px[3] = {cx, a3.x, b3.x}, py[3] = {cy, a3.y, b3.y};
+    const double pu[3] = {m.uv0[0].y, m.uv0[1 + t].y, m.uv0[2 + t].y};
+    const double area = Cross(px[1] - px[0], py[1] - py[0], px[2] - px[0], py[2] - py[0]);
+    if (!(std::abs(area) > 0)) continue;
+    inside = true;
+    for (int i = 0; i < 4 && inside; ++i) {
+      // Barycentric weights; each edge must lie a margin away.
+      double weight[3];
+      for (int e = 0; e < 3; ++e) {
+        const int p = (e + 1) % 3, q = (e + 2) % 3;
+        const double edge = std::hypot(px[q] - px[p], py[q] - py[p]);
+        const double signedArea = Cross(px[q] - px[p], py[q] - py[p], at[i].x - px[p], at[i].y - py[p]);
+        weight[e] = signedArea / area;
+        if (!(signedArea / area * std::abs(area) >= margin * edge)) inside = false;
+      }
+      u[i] = weight[0] * pu[0] + weight[1] * pu[1] + weight[2] * pu[2];
+    }
+  }
+  if (!inside) return false;
+
+  // The gradient coordinate as the shader has it, clamped; it is affine over the view, so its
+  // extremes lie at the corners, and all of them must fall in one texel interval.
+  const double multiplier = withoutClouds->GetFloat("_GradientMultiplier");
+  double g[4];
+  for (int i = 0; i < 4; ++i) g[i] = std::clamp(u[i] * (multiplier + 1) - multiplier, 0.0, 1.0);
+  const int interval = Interval(g[0], image.width);
+  for (int i = 1; i < 4; ++i)
+    if (Interval(g[i], image.width) != interval) return false;
+  const Texel low = TexelAt(image, interval), high = TexelAt(image, interval + 1);
+  const uint32_t packed = color.Packed();  // the vertex colour, as the mesh would carry it
+  const double vertex[4] = {(packed & 0xff) / 255.0, ((packed >> 8) & 0xff) / 255.0, ((packed >> 16) & 0xff) / 255.0,
+                            (packed >> 24) / 255.0};
+  const engine::Color tint = Tint(*withoutClouds);
+  if (low.a < 1 || high.a < 1 || vertex[3] < 1 || tint.a < 1) return false;
+  for (int i = 0; i < 4; ++i) {
+    const double x = g[i] * image.width - 0.5;
+    const double f = std::clamp(x - interval, 0.0, 1.0);
+    auto mix = [&](double p, double q, double v, float t) { return static_cast<float>((p + (q - p) * f) * v * t); };
+    corners[i] = {mix(low.r, high.r, vertex[0], tint.r), mix(low.g, high.g, vertex[1], tint.g),
+                  mix(low.b, high.b, vertex[2], tint.b), 1};
+  }
+  return true;
+}
+
 void AtmosphereRenderer::Draw(engine::DrawList& list, const engine::Mat4& toWorld) {
-  material = withoutClouds && !CloudsMayShow(list.view, toWorld) ? withoutClouds : withClouds;
+  const bool clouds = !withoutClouds || CloudsMayShow(list.view, toWorld);
+  material = clouds ? withClouds : withoutClouds;
+  engine::Color corners[4];
+  if (!clouds && BackgroundCorners(list, toWorld, corners)) {
+    engine::DrawState state;
+    state.material = material.get();
+    state.sortingLayer = sortingLayer;
+    state.order = sortingOrder;
+    state.depth = toWorld.At(2, 3);
+    list.SetBackground(state, corners);
+    return;
+  }
   MeshRenderer::Draw(list, toWorld);
 }
 

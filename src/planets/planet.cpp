@@ -34,6 +34,7 @@ void Planet::SetupData(PlanetData definition, AssetLoader& loader) {
   if (data.hasAtmosphere) {
     atmosphereMaterial = CreateAtmosphereMaterial(loader);
     clearAtmosphereMaterial = CreateClearAtmosphereMaterial(loader);
+    if (clearAtmosphereMaterial) atmosphereGradient = ReadAtmosphereGradient(loader);
   }
 }
 

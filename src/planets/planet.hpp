@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/image.hpp"
 #include "engine/render/material.hpp"
 #include "orbit/double3.hpp"
 #include "orbit/orbit_body.hpp"
@@ -40,6 +41,8 @@ class Planet final : public OrbitBody {
   std::shared_ptr<engine::Material> atmosphereMaterial;  // bodies with atmosphere, when the shader exists
   // The same sky without the cloud read, for while the band is out of sight; null without its shader.
   std::shared_ptr<engine::Material> clearAtmosphereMaterial;
+  // The sky gradient's pixels, read once, for drawing the sky as a background; null when unreadable.
+  std::shared_ptr<const engine::Image> atmosphereGradient;
   PlanetData data;
   // The loader's height maps, which the terrain scripts read; not owned.
   const HeightMaps* heightmaps = nullptr;
@@ -85,6 +88,7 @@ class Planet final : public OrbitBody {
   std::shared_ptr<engine::Material> CreateTerrainMaterial(AssetLoader& loader) const;
   std::shared_ptr<engine::Material> CreateAtmosphereMaterial(AssetLoader& loader) const;
   std::shared_ptr<engine::Material> CreateClearAtmosphereMaterial(AssetLoader& loader) const;
+  std::shared_ptr<const engine::Image> ReadAtmosphereGradient(const AssetLoader& loader) const;
   // The cloud band's inner and outer edge as fractions of the atmosphere disc's radius; inner above
   // outer when the clouds are invisible (alpha 0).
   std::pair<float, float> CloudBand() const;

@@ -80,6 +80,14 @@ std::shared_ptr<engine::Material> Planet::CreateClearAtmosphereMaterial(AssetLoa
   return material;
 }
 
+std::shared_ptr<const engine::Image> Planet::ReadAtmosphereGradient(const AssetLoader& loader) const {
+  // Textures do not keep their pixels (they upload from the file), so the file is read once more.
+  const auto it = loader.textures.find(data.ATMOSPHERE_DATA.GRADIENT.gradientTexture);
+  if (it == loader.textures.end()) return nullptr;
+  auto image = engine::ReadImage(it->second.file);
+  return image ? std::make_shared<const engine::Image>(std::move(*image)) : nullptr;
+}
+
 std::pair<float, float> Planet::CloudBand() const {
   const auto& a = data.ATMOSPHERE_DATA;
   if (a.CLOUDS.alpha == 0) return {1, 0};

@@ -23,8 +23,19 @@ bool SameState(const DrawState& a, const DrawState& b) {
 }
 }  // namespace
 
+DrawOrder DrawOrder::Of(const DrawState& st, uint32_t sequence) {
+  // Packed keys sort faster than comparing fields.
+  const int64_t order = std::clamp<int64_t>(static_cast<int64_t>(st.order) + (1ll << 31), 0, 0xffffffffll);
+  const uint64_t layer = static_cast<uint64_t>(std::clamp(st.sortingLayer + 128, 0, 0xffff));
+  const uint32_t bits = DepthBits(st.depth);
+  const uint32_t ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+  return {(layer << 32) | static_cast<uint64_t>(order), (static_cast<uint64_t>(~ascending) << 32) | sequence};
+}
+
 void DrawList::Clear() {
   view.reset();
+  camera.reset();
+  background_.reset();
   vertices_.clear();
   indices_.clear();
   items_.clear();
@@ -48,6 +59,17 @@ void DrawList::Place(DrawState& state) const {
   if (!placed_) return;
   state.sortingLayer = placedLayer_;
   state.order = placedOrder_;
+}
+
+void DrawList::SetBackground(const DrawState& given, const Color (&corners)[4]) {
+  if (open_) End();
+  DrawState state = given;
+  Place(state);
+  const DrawOrder at = DrawOrder::Of(state, static_cast<uint32_t>(items_.size()));
+  if (background_ && at < background_->at) return;
+  background_ = DrawBackground{};
+  std::copy(std::begin(corners), std::end(corners), background_->corners);
+  background_->at = at;
 }
 
 DrawList::LastOfKey* DrawList::FindKey(uint64_t key, uint32_t depthBits) {

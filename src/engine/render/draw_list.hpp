@@ -8,6 +8,11 @@
 // the compact layout, and a sprite joins the batch of the last item with its layer, order and
 // depth when that item is a sprite batch of the same state. Sorting keeps items of one key in
 // submission order, so such a batch draws exactly where its sprites would have drawn one by one.
+//
+// A drawable that covers the whole view opaquely with a gradient (a sky seen from inside) may
+// declare it as the list's background instead of adding geometry (SetBackground): the items that
+// sort before it are hidden and not drawn, and the camera draws the gradient as its clear, or,
+// with post-processing, composites its picture over it in the post pass.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,6 +37,24 @@ struct DrawState {
   bool plain = false;
 };
 
+// The order the renderer draws in: layer and order, then depth (larger z first) and submission.
+struct DrawOrder {
+  uint64_t primary = 0;
+  uint64_t secondary = 0;
+  static DrawOrder Of(const DrawState& state, uint32_t sequence);
+  bool operator<(const DrawOrder& o) const {
+    return primary != o.primary ? primary < o.primary : secondary < o.secondary;
+  }
+};
+
+// An opaque background over the whole view: its colours at the view's corners, bilinear between
+// them (exact for a colour affine in the screen position), in AddQuad's corner order (0 bottom-left,
+// 1 bottom-right, 2 top-left, 3 top-right of the picture).
+struct DrawBackground {
+  Color corners[4];
+  DrawOrder at;  // items before this are hidden
+};
+
 struct DrawItem {
   DrawState state;
   uint32_t sequence = 0;
@@ -46,6 +69,9 @@ class DrawList {
   // What the camera filling this list sees, for drawables that pick a cheaper look when part of them
   // is out of sight; unset for screen-space lists. Clear forgets it.
   std::optional<ViewBounds> view;
+  // The camera filling this list, for drawables that need the exact corners of its view; unset with
+  // `view`.
+  std::optional<CameraView> camera;
 
   void Clear();
   // Starts an item; vertex indices passed to AddTriangle are relative to the item's first vertex.
@@ -67,6 +93,10 @@ class DrawList {
   // order) instead of its own.
   void SetPlacement(int sortingLayer, int order);
   void ClearPlacement() { placed_ = false; }
+  // Declares an opaque background covering the whole view at `state`'s layer, order and depth,
+  // after the items added so far. Of several, the one drawn last holds (it covers the others).
+  void SetBackground(const DrawState& state, const Color (&corners)[4]);
+  const std::optional<DrawBackground>& background() const { return background_; }
 
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -93,6 +123,7 @@ class DrawList {
   std::vector<DrawItem> items_;
   std::vector<SpriteVertex> spriteVertices_;
   std::vector<uint32_t> spriteBatches_;
+  std::optional<DrawBackground> background_;
   LastOfKey keys_[kKeySlots];
   uint32_t stamp_ = 1;
   uint32_t itemBase_ = 0;

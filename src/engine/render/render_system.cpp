@@ -103,6 +103,7 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
   const ViewBounds bounds = view.Bounds();
   list_.Clear();
   list_.view = bounds;
+  list_.camera = view;
   for (Drawable* d : drawables_) {
     if (d->inCanvas_ || !d->node()) continue;
     if (!(camera.cullingMask & layers::Mask(d->node()->layer()))) continue;
@@ -129,7 +130,17 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
     into->Bind();
   else
     BindScreen(width, height);
-  if (camera.clearFlags == CameraClear::Color || into == postTarget_.get()) renderer_.Clear(camera.backgroundColor);
+  // An opaque background takes the place of the clear. Under post-processing the picture starts
+  // transparent and the post pass lays it over the background: a premultiplied picture (as alpha
+  // blending onto transparent black leaves) over the gradient is what drawing onto it gives.
+  const DrawBackground* background = list_.background() ? &*list_.background() : nullptr;
+  if (background && into == postTarget_.get())
+    renderer_.Clear({0, 0, 0, 0});
+  else if (background) {
+    renderer_.FillBackground(*background);
+    drawCalls_ += renderer_.lastDrawCalls();
+  } else if (camera.clearFlags == CameraClear::Color || into == postTarget_.get())
+    renderer_.Clear(camera.backgroundColor);
   renderer_.Draw(list_, view.ViewProjection());
   drawCalls_ += renderer_.lastDrawCalls();
   if (camera.postProcess) {
@@ -137,8 +148,10 @@ void RenderSystem::RenderCamera(Camera& camera, RenderTarget* target) {
       target->Bind();
     else
       BindScreen(width, height);
-    // A clearing camera's picture replaces what was there, as its clear would have.
-    renderer_.Blit(postTarget_->texture().get(), camera.postProcess.get(), camera.clearFlags == CameraClear::Color);
+    // A clearing camera's picture replaces what was there, as its clear would have; so does one
+    // over an opaque background.
+    renderer_.Blit(postTarget_->texture().get(), camera.postProcess.get(),
+                   camera.clearFlags == CameraClear::Color || background, background);
     drawCalls_ += renderer_.lastDrawCalls();
   }
 }

@@ -20,7 +20,7 @@ void SortIndices(const DrawList& list, const std::vector<uint32_t>& order, std::
                  Index* out) {
   const auto& items = list.items();
   const auto& indices = list.indices();
-  place.resize(items.size() * 2);
+  place.assign(items.size() * 2, 0);  // hidden items place nothing
   uint32_t at = 0;
   for (uint32_t i : order) {
     const DrawItem& item = items[i];
@@ -122,30 +122,58 @@ void Renderer::Clear(Color c) {
   Timed("clear", [] { glClear(GL_COLOR_BUFFER_BIT); });
 }
 
+void Renderer::FillBackground(const DrawBackground& background) {
+  if (!Graphics::HasGpu()) return;
+  if (!fill_) {
+    fill_ = Material::Create("unlit");
+    if (!fill_) return Clear(background.corners[0]);
+    fill_->blend = BlendMode::Opaque;
+  }
+  FullScreenQuad(nullptr, fill_.get(), background.corners);
+  const std::string_view named = pass;
+  pass = "background";
+  Draw(blitList_, Mat4{});
+  pass = named;
+}
+
+void Renderer::FullScreenQuad(Texture* source, Material* material, const Color* corners) {
+  blitList_.Clear();
+  DrawState state;
+  state.material = material;
+  state.texture = source;
+  blitList_.Begin(state);
+  Vertex v[4];
+  const float xs[4] = {-1, 1, -1, 1}, ys[4] = {-1, -1, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {xs[i], ys[i], 0};
+    v[i].color = corners ? corners[i].Packed() : 0;
+    v[i].uv0 = {(xs[i] + 1) * 0.5f, (ys[i] + 1) * 0.5f, 0};
+    v[i].uv1 = v[i].uv0;
+  }
+  blitList_.AddQuad(v[0], v[1], v[2], v[3]);
+  blitList_.End();
+}
+
 void Renderer::Draw(DrawList& list, const Mat4& viewProjection) {
   lastDrawCalls_ = 0;
   list.End();
   auto& items = list.items();
   if (items.empty() || !Graphics::HasGpu()) return;
-  // Packed keys sort faster than comparing item fields: layer and order, then depth (far first) and
-  // submission order.
   keys_.resize(items.size());
+  for (uint32_t i = 0; i < items.size(); ++i) keys_[i] = DrawOrder::Of(items[i].state, i);
+  std::sort(keys_.begin(), keys_.end());
+  // What sorts before an opaque background is hidden by it.
+  size_t first = 0;
+  if (const auto& background = list.background())
+    first = static_cast<size_t>(std::lower_bound(keys_.begin(), keys_.end(), background->at) - keys_.begin());
+  order_.resize(keys_.size() - first);
   uint32_t total = 0;
-  for (uint32_t i = 0; i < items.size(); ++i) {
-    const DrawState& st = items[i].state;
-    const int64_t order = std::clamp<int64_t>(static_cast<int64_t>(st.order) + (1ll << 31), 0, 0xffffffffll);
-    const uint64_t layer = static_cast<uint64_t>(std::clamp(st.sortingLayer + 128, 0, 0xffff));
-    uint32_t bits;
-    std::memcpy(&bits, &st.depth, sizeof bits);
-    const uint32_t ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
-    keys_[i] = {(layer << 32) | static_cast<uint64_t>(order), (static_cast<uint64_t>(~ascending) << 32) | i};
-    total += items[i].indexCount;
+  for (size_t i = first; i < keys_.size(); ++i) {
+    const uint32_t item = static_cast<uint32_t>(keys_[i].secondary & 0xffffffffu);
+    order_[i - first] = item;
+    total += items[item].indexCount;
   }
-  std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
-    return a.primary != b.primary ? a.primary < b.primary : a.secondary < b.secondary;
-  });
-  order_.resize(items.size());
-  for (size_t i = 0; i < keys_.size(); ++i) order_[i] = static_cast<uint32_t>(keys_[i].secondary & 0xffffffffu);
+  if (order_.empty()) return;
   // 16-bit indices whenever both streams allow: half the index upload and fetch.
   const auto& vertices = list.vertices();
   const auto& sprites = list.spriteVertices();
@@ -226,22 +254,9 @@ Material* Renderer::PlainSprite() {
   return plainSprite_.get();
 }
 
-void Renderer::Blit(Texture* source, Material* material, bool replace) {
+void Renderer::Blit(Texture* source, Material* material, bool replace, const DrawBackground* background) {
   if (!Graphics::HasGpu()) return;
-  blitList_.Clear();
-  DrawState state;
-  state.material = material;
-  state.texture = source;
-  blitList_.Begin(state);
-  Vertex v[4];
-  const float xs[4] = {-1, 1, -1, 1}, ys[4] = {-1, -1, 1, 1};
-  for (int i = 0; i < 4; ++i) {
-    v[i].position = {xs[i], ys[i], 0};
-    v[i].uv0 = {(xs[i] + 1) * 0.5f, (ys[i] + 1) * 0.5f, 0};
-    v[i].uv1 = v[i].uv0;
-  }
-  blitList_.AddQuad(v[0], v[1], v[2], v[3]);
-  blitList_.End();
+  FullScreenQuad(source, material, background ? background->corners : nullptr);
   if (!replace || !material) return Draw(blitList_, Mat4{});
   const BlendMode blend = material->blend;
   material->blend = BlendMode::Opaque;

@@ -26,9 +26,14 @@ class Renderer {
   void Clear(Color color);
   // Sorts the list's items in place and draws them into the bound target.
   void Draw(DrawList& list, const Mat4& viewProjection);
+  // Fills the bound target with an opaque background's gradient: one quad of vertex colours,
+  // blending off, no texture read.
+  void FillBackground(const DrawBackground& background);
   // Full-screen pass: draws `source` through `material` (as its "_MainTex") over the bound target,
-  // blended by the material, or replacing what is there when `replace` is set.
-  void Blit(Texture* source, Material* material, bool replace = false);
+  // blended by the material, or replacing what is there when `replace` is set. The quad's vertex
+  // colours carry `background` (none: transparent black); post shaders composite the picture over
+  // it as a premultiplied one: c = picture + (1 - picture alpha) * background.
+  void Blit(Texture* source, Material* material, bool replace = false, const DrawBackground* background = nullptr);
 
   // Draw calls of the last Draw().
   uint32_t lastDrawCalls() const { return lastDrawCalls_; }
@@ -43,6 +48,8 @@ class Renderer {
 
  private:
   void EnsureBuffers();
+  // Fills blitList_ with a full-screen quad; corners (AddQuad's order) give its vertex colours.
+  void FullScreenQuad(Texture* source, Material* material, const Color* corners);
   // The default material's variant for plain sprites (null while its shader is missing).
   Material* PlainSprite();
 
@@ -58,16 +65,13 @@ class Renderer {
   size_t vboCapacity_ = 0;
   size_t spriteVboCapacity_ = 0;
   size_t iboCapacity_ = 0;
-  struct SortKey {
-    uint64_t primary;
-    uint64_t secondary;
-  };
-  std::vector<SortKey> keys_;
+  std::vector<DrawOrder> keys_;
   std::vector<uint32_t> order_;
   std::vector<uint32_t> cursor_;  // per item: where its indices go in the sorted index list
   std::vector<uint32_t> sortedIndices_;
   std::vector<uint16_t> shortIndices_;
   std::shared_ptr<Material> plainSprite_;
+  std::shared_ptr<Material> fill_;  // vertex colours, opaque: the background's gradient
   DrawList blitList_;
   uint32_t lastDrawCalls_ = 0;
 };
