@@ -67,8 +67,8 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 
 }  // namespace
 
-bool AtmosphereRenderer::BackgroundCorners(const engine::DrawList& list, const engine::Mat4& toWorld,
-                                           engine::Color (&corners)[4]) const {
+bool AtmosphereRenderer::AffineSky(const engine::DrawList& list, const engine::Mat4& toWorld, float grow,
+                                   SkyCorners* out) const {
   if (!list.camera || !mesh || !gradient || !withoutClouds || material != withoutClouds) return false;
   const engine::Mesh& m = *mesh;
   const engine::Image& image = *gradient;
@@ -85,14 +85,16 @@ bool AtmosphereRenderer::BackgroundCorners(const engine::DrawList& list, const e
   const double depth = static_cast<double>(c3.z) - camera.position.z;
   if (!(depth > camera.nearClip && depth < camera.farClip)) return false;
   const float w = static_cast<float>(camera.pixelWidth), h = static_cast<float>(camera.pixelHeight);
-  const engine::Vec3 at[4] = {camera.ScreenToWorld({0, 0, static_cast<float>(depth)}),
-                              camera.ScreenToWorld({w, 0, static_cast<float>(depth)}),
-                              camera.ScreenToWorld({0, h, static_cast<float>(depth)}),
-                              camera.ScreenToWorld({w, h, static_cast<float>(depth)})};
+  const auto d = static_cast<float>(depth);
+  engine::Vec3* at = out->at;
+  at[0] = camera.ScreenToWorld({-grow, -grow, d});
+  at[1] = camera.ScreenToWorld({w + grow, -grow, d});
+  at[2] = camera.ScreenToWorld({-grow, h + grow, d});
+  at[3] = camera.ScreenToWorld({w + grow, h + grow, d});
   const double cx = c3.x, cy = c3.y;
   // A pixel's size: no fan edge may come nearer the view than that.
   const double margin = std::hypot(static_cast<double>(at[2].x) - at[0].x, static_cast<double>(at[2].y) - at[0].y) /
-                        std::max(1.0f, h);
+                        (std::max(1.0f, h) + 2 * grow);
   if (!(margin > 0)) return false;
 
   // The fan triangle round the first corner (and its neighbours, for rounding): triangle k joins the
@@ -143,13 +145,12 @@ bool AtmosphereRenderer::BackgroundCorners(const engine::DrawList& list, const e
   const double vertex[4] = {(packed & 0xff) / 255.0, ((packed >> 8) & 0xff) / 255.0, ((packed >> 16) & 0xff) / 255.0,
                             (packed >> 24) / 255.0};
   const engine::Color tint = Tint(*withoutClouds);
-  if (low.a < 1 || high.a < 1 || vertex[3] < 1 || tint.a < 1) return false;
+  out->opaque = low.a == 1 && high.a == 1 && vertex[3] == 1 && tint.a == 1;
   for (int i = 0; i < 4; ++i) {
-    const double x = g[i] * image.width - 0.5;
-    const double f = std::clamp(x - interval, 0.0, 1.0);
-    auto mix = [&](double p, double q, double v, float t) { return static_cast<float>((p + (q - p) * f) * v * t); };
-    corners[i] = {mix(low.r, high.r, vertex[0], tint.r), mix(low.g, high.g, vertex[1], tint.g),
-                  mix(low.b, high.b, vertex[2], tint.b), 1};
+    const double f = std::clamp(g[i] * image.width - 0.5 - interval, 0.0, 1.0);
+    auto mix = [&](double p, double q, int c, float t) { return static_cast<float>((p + (q - p) * f) * vertex[c] * t); };
+    out->colours[i] = {mix(low.r, high.r, 0, tint.r), mix(low.g, high.g, 1, tint.g), mix(low.b, high.b, 2, tint.b),
+                       mix(low.a, high.a, 3, tint.a)};
   }
   return true;
 }
@@ -157,14 +158,29 @@ bool AtmosphereRenderer::BackgroundCorners(const engine::DrawList& list, const e
 void AtmosphereRenderer::Draw(engine::DrawList& list, const engine::Mat4& toWorld) {
   const bool clouds = !withoutClouds || CloudsMayShow(list.view, toWorld);
   material = clouds ? withClouds : withoutClouds;
-  engine::Color corners[4];
-  if (!clouds && BackgroundCorners(list, toWorld, corners)) {
-    engine::DrawState state;
+  if (clouds) return MeshRenderer::Draw(list, toWorld);
+  engine::DrawState state;
+  state.sortingLayer = sortingLayer;
+  state.order = sortingOrder;
+  state.depth = toWorld.At(2, 3);
+  SkyCorners sky;
+  if (AffineSky(list, toWorld, 0, &sky) && sky.opaque) {
     state.material = material.get();
-    state.sortingLayer = sortingLayer;
-    state.order = sortingOrder;
-    state.depth = toWorld.At(2, 3);
-    list.SetBackground(state, corners);
+    list.SetBackground(state, sky.colours);
+    return;
+  }
+  // Not opaque: one quad of vertex colours over the view, a pixel beyond it, in the disc's place.
+  if (!flat_) flat_ = engine::Material::Create("unlit");
+  if (flat_ && AffineSky(list, toWorld, 1, &sky)) {
+    state.material = flat_.get();
+    list.Begin(state);
+    engine::Vertex* v = list.AddQuadVertices();
+    for (int i = 0; i < 4; ++i) {
+      v[i] = {};
+      v[i].position = sky.at[i];
+      v[i].color = sky.colours[i].Packed();
+    }
+    list.End();
     return;
   }
   MeshRenderer::Draw(list, toWorld);

@@ -8,7 +8,8 @@
 // triangle and one texel interval of the gradient, an affine function of the screen position. The
 // disc then declares the list's background from its colours at the view's corners instead of
 // adding its triangles: the camera draws it as its clear (or composites it in the post pass), and
-// the stars behind it are not drawn at all.
+// the stars behind it are not drawn at all. Where it is affine but not opaque it draws as one quad
+// of vertex colours over the view, with no texture read.
 #include <memory>
 #include <optional>
 
@@ -31,11 +32,19 @@ class AtmosphereRenderer final : public engine::MeshRenderer {
   void Draw(engine::DrawList& list, const engine::Mat4& toWorld) override;
   // Whether a pixel of the band may show in `view` (none: it always may).
   bool CloudsMayShow(const std::optional<engine::ViewBounds>& view, const engine::Mat4& toWorld) const;
-  // The cloudless sky's colours at the corners of what `list.camera` sees (AddQuad's order), when
-  // it is opaque there and exactly their bilinear blend in between: the whole view inside one fan
-  // triangle, one texel interval of the gradient. False otherwise, or without a camera.
-  bool BackgroundCorners(const engine::DrawList& list, const engine::Mat4& toWorld,
-                         engine::Color (&corners)[4]) const;
+  // The cloudless sky over what `list.camera` sees, `grow` pixels beyond each edge, when it is one
+  // affine colour there: the whole view inside one fan triangle (a pixel from its edges) and one
+  // texel interval of the gradient. Its corners in AddQuad's order, their colours as the GPU reads
+  // them, and whether it is opaque. False otherwise, or without a camera.
+  struct SkyCorners {
+    engine::Vec3 at[4];
+    engine::Color colours[4];
+    bool opaque = false;
+  };
+  bool AffineSky(const engine::DrawList& list, const engine::Mat4& toWorld, float grow, SkyCorners* out) const;
+
+ private:
+  std::shared_ptr<engine::Material> flat_;  // vertex colours: the sky as one quad where it is clear
 };
 
 }  // namespace apsis

@@ -113,8 +113,9 @@ class SkyBackground : public RenderTest {
     part->shade = shade;
   }
 
-  // Whether the sky makes itself the background of what the camera sees now.
-  bool Background(AtmosphereRenderer& sky) {
+  enum Way { kDisc, kQuad, kBackground };
+  // How the sky draws what the camera sees now.
+  Way WayOf(AtmosphereRenderer& sky) {
     DrawList list;
     CameraView view = camera->View();
     view.pixelWidth = kWidth;
@@ -122,7 +123,9 @@ class SkyBackground : public RenderTest {
     list.camera = view;
     list.view = view.Bounds();
     sky.Draw(list, Mat4::FromAffine(sky.node()->worldMatrix()));
-    return list.background().has_value();
+    if (list.background()) return kBackground;
+    const bool disc = !list.items().empty() && list.items()[0].state.material == sky.material.get();
+    return disc ? kDisc : kQuad;
   }
 
   apsis::testing::TempFolder folder;
@@ -165,27 +168,29 @@ TEST_F(SkyBackground, StartBodySkyAsBackgroundDrawsWhatItsDiscDraws) {
     const char* name;
     double angle, altitude;
     float distance;
-    bool graded, background;
+    bool graded;
+    Way way;
   };
   // Fan triangle k spans k to k + 1 times 360 / 256 degrees; 90.7 and 37.27 are near the middle
   // of theirs. At 10 m from the ground the view at the disc's depth is about 127 m high, at 2 m 118 m.
   const double halfInterval = 0.5 * h / gradient.width;
   const View views[] = {
-      {"the pad", 90.7, 0, 2, true, true},
-      {"a climb, turned", 37.27, middleOf(10) - rimOffset, 10, true, true},
-      {"the pad without grading (as the map camera draws)", 90.7, 0, 2, false, true},
-      {"a fan edge in view", 0, 0, 2, true, false},
-      {"near the cloud band", 120, clouds, 10, true, false},
-      {"two texel intervals in view", 37.27, middleOf(12) + halfInterval - rimOffset, 10, true, false},
-      {"over the band, where the sky begins to clear", 37.27, middleOf(clearing) - rimOffset, 10, true, false},
-      {"high, where the sky is half clear", 37.27, middleOf(200) - rimOffset, 10, true, false},
-      {"the whole disc from afar", 90, 2e6, 1.5e6f, true, false},
+      {"the pad", 90.7, 0, 2, true, kBackground},
+      {"a climb, turned", 37.27, middleOf(10) - rimOffset, 10, true, kBackground},
+      {"the pad without grading (as the map camera draws)", 90.7, 0, 2, false, kBackground},
+      {"a fan edge in view", 0, 0, 2, true, kDisc},
+      {"near the cloud band", 120, clouds, 10, true, kDisc},
+      {"two texel intervals in view", 37.27, middleOf(12) + halfInterval - rimOffset, 10, true, kDisc},
+      {"over the band, where the sky begins to clear", 37.27, middleOf(clearing) - rimOffset, 10, true, kQuad},
+      {"high, where the sky is half clear", 37.27, middleOf(200) - rimOffset, 10, true, kQuad},
+      {"high without grading", 37.27, middleOf(200) - rimOffset, 10, false, kQuad},
+      {"the whole disc from afar", 90, 2e6, 1.5e6f, true, kDisc},
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
     camera->postProcess = v.graded ? grading : nullptr;
     Place(verda, v.angle, v.altitude, v.distance);
-    EXPECT_EQ(Background(*sky), v.background);
+    EXPECT_EQ(WayOf(*sky), v.way);
     const Image drawn = system->Capture(engine, kWidth, kHeight, false);
     sky->gradient = nullptr;  // the disc, always
     const Image reference = system->Capture(engine, kWidth, kHeight, false);
@@ -208,14 +213,16 @@ TEST_F(SkyBackground, StartBodySkyAsBackgroundDrawsWhatItsDiscDraws) {
 }
 
 // A steep four-texel gradient (steps of about 100: llvmpipe filters with 8-bit weights, which
-// rounds a full-range step by 1 more) on a 16-sided disc of radius 1000 (gradient coordinate = radial set),
+// rounds a full-range step by 1 more), opaque and half clear over a star on a 16-sided disc of radius 1000 (gradient coordinate = radial set),
 // tinted: a corner colour off by a texel, or a wrong weight, shows as a large error here.
 TEST_F(SkyBackground, CornerColoursFollowEveryIntervalOfASteepGradient) {
   auto image = std::make_shared<Image>(
       Image{4, 1, 4, {200, 40, 90, 255, 120, 140, 40, 255, 40, 230, 150, 255, 90, 60, 240, 255}});
+  auto clearImage = std::make_shared<Image>(*image);  // the same colours half clear, then fading out
+  for (int i = 0; i < 4; ++i) clearImage->pixels[4 * i + 3] = static_cast<uint8_t>(160 - 50 * i);
   auto clear = Material::Create("atmosphere_clear");
   ASSERT_NE(clear, nullptr);
-  clear->SetTexture("_GradientTex", Texture::FromImage(*image));
+  auto opaqueTexture = Texture::FromImage(*image), clearTexture = Texture::FromImage(*clearImage);
   clear->SetFloat("_GradientMultiplier", 0);
   auto mesh = std::make_shared<Mesh>();
   constexpr int kRim = 16;
@@ -235,39 +242,52 @@ TEST_F(SkyBackground, CornerColoursFollowEveryIntervalOfASteepGradient) {
   sky->color = {1, 0.8f, 0.6f, 1};
   sky->sortingLayer = kSortingLayerBack;
   camera->farClip = 100;
+  // A star behind the sky, in the middle of every view.
+  Node* starNode = Node::Create("Star", eye);
+  starNode->SetLocalPosition({0, 0, 5});
+  auto* star = starNode->AddComponent<SpriteRenderer>();
+  star->size = {1, 1};
+  star->sortingLayer = kSortingLayerBack;
+  star->sortingOrder = -100;
 
   struct View {
     const char* name;
     double angle, radius;
+    float distance;
     bool orthographic;
+    double turn = 0;  // the camera's turn off the radial up
   };
   // Interval k lies between radii 125 + 250 k and 375 + 250 k; fan triangle 2 spans 45 to 67.5 degrees.
   const View views[] = {
-      {"the constant start", 56, 100, false},   {"the first interval", 56, 250, false},
-      {"the second, turned", 50, 500, false},  {"the third, orthographic", 60, 750, true},
-      {"the constant end", 56, 950, false},
+      {"the constant start", 56, 100, 10, false},     {"the first interval", 56, 250, 30, false},
+      {"the second, turned", 50, 500, 30, false, 25}, {"the third, orthographic", 60, 750, 30, true},
+      {"the constant end", 56, 950, 30, false},
   };
-  for (const View& v : views) {
-    SCOPED_TRACE(v.name);
+  for (const View& v : views)
+    for (bool opaque : {true, false})
     for (bool graded : {false, true}) {
+      SCOPED_TRACE(v.name);
+      SCOPED_TRACE(opaque ? "opaque" : "clear");
       SCOPED_TRACE(graded ? "graded" : "not graded");
+      clear->SetTexture("_GradientTex", opaque ? opaqueTexture : clearTexture);
+      sky->gradient = opaque ? image : clearImage;
       camera->postProcess = graded ? grading : nullptr;
       camera->orthographic = v.orthographic;
       camera->orthographicSize = 10;
       const double a = v.angle * kDegrees;
-      eye->SetLocalPosition({static_cast<float>(v.radius * std::cos(a)), static_cast<float>(v.radius * std::sin(a)), -10});
-      eye->SetLocalRotation(static_cast<float>(v.angle - 90));
-      EXPECT_TRUE(Background(*sky));
+      eye->SetLocalPosition({static_cast<float>(v.radius * std::cos(a)), static_cast<float>(v.radius * std::sin(a)), -v.distance});
+      eye->SetLocalRotation(static_cast<float>(v.angle - 90 + v.turn));
+      EXPECT_EQ(WayOf(*sky), opaque ? kBackground : kQuad);
       const Image drawn = system->Capture(engine, kWidth, kHeight, false);
+      const auto kept = sky->gradient;
       sky->gradient = nullptr;
       const Image reference = system->Capture(engine, kWidth, kHeight, false);
-      sky->gradient = image;
+      sky->gradient = kept;
       int worst = 0;
       for (size_t i = 0; i < drawn.pixels.size(); ++i)
         worst = std::max(worst, std::abs(drawn.pixels[i] - reference.pixels[i]));
       EXPECT_LE(worst, graded ? 2 : 1);  // see the flight views
     }
-  }
 }
 
 }  // namespace
