@@ -99,18 +99,17 @@ std::string LocalizationManager::Translate(std::string_view text) const {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const std::pair<std::string, std::string>* hit = nullptr;
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      auto tryPieces = [&](const std::vector<size_t>& candidates) {
-        for (size_t k : candidates)
-          if (text.substr(i, pieces_[k].first.size()) == pieces_[k].first) {
-            hit = &pieces_[k];
-            return;
-          }
-      };
-      if (i + 1 < text.size())
-        if (auto it = piecesByLead_.find(Lead(text.substr(i))); it != piecesByLead_.end()) tryPieces(it->second);
-      if (!hit) tryPieces(shortPieces_);
-    }
+    auto tryPieces = [&](const std::vector<size_t>& candidates) {
+      for (size_t k : candidates)
+        if (text.substr(i, pieces_[k].first.size()) == pieces_[k].first) {
+          hit = &pieces_[k];
+          return;
+        }
+    };
+    // A piece may start with a letter ("x 时间加速" after the warp factor), so every place is tried.
+    if (i + 1 < text.size())
+      if (auto it = piecesByLead_.find(Lead(text.substr(i))); it != piecesByLead_.end()) tryPieces(it->second);
+    if (!hit && static_cast<unsigned char>(text[i]) >= 0x80) tryPieces(shortPieces_);
     if (hit) {
       out += hit->second;
       i += hit->first.size();
@@ -166,8 +165,9 @@ std::vector<std::string> LocalizationManager::LoadTable(std::string_view text, s
     }
     dic1.emplace(key, fields[1]);
     dic2.emplace(key, fields[2]);
-    if (keyOfChinese_.emplace(std::string(fields[1]), key).second && !fields[2].empty() &&
-        static_cast<unsigned char>(fields[1].empty() ? 0 : fields[1][0]) >= 0x80)
+    const bool hasChinese = std::any_of(fields[1].begin(), fields[1].end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (keyOfChinese_.emplace(std::string(fields[1]), key).second && !fields[2].empty() && hasChinese)
       pieces_.emplace_back(fields[1], fields[2]);
   }
   std::stable_sort(pieces_.begin(), pieces_.end(),

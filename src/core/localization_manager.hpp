@@ -54,7 +54,7 @@ class LocalizationManager {
  private:
   const std::string* KeyOf(std::string_view text) const;
   std::unordered_map<std::string, std::string> keyOfChinese_;  // first key of each Chinese text
-  // Chinese texts starting with a non-ASCII character and their English, longest first.
+  // Texts of the table with Chinese in them and their English, longest first.
   std::vector<std::pair<std::string, std::string>> pieces_;
   // The pieces by their first two bytes (indices into pieces_, longest first), and the one-byte ones:
   // a text is scanned without trying every piece at every character.

@@ -95,6 +95,24 @@ TEST(LocalizationCoverage, EveryLayoutTextIsTranslated) {
   for (const auto& p : problems) ADD_FAILURE() << p;
 }
 
+// The code puts messages together from a number and a text of the table ("5x 时间加速"): each text
+// with an English column must come out in English there too, not only when it stands alone.
+TEST(LocalizationCoverage, EveryTextOfTheTableTranslatesAfterANumber) {
+  const auto body = engine::files::ReadText(engine::files::DataDir() / LocalizationManager::kTable);
+  ASSERT_TRUE(body);
+  LocalizationManager table;
+  table.LoadTable(*body, LocalizationManager::kTable);
+  table.language = LocalizationManager::english;
+  int checked = 0;
+  for (const auto& [key, chinese] : table.dic1) {
+    if (!HasChinese(chinese) || table.dic2[key].empty()) continue;
+    ++checked;
+    const std::string out = table.Translate("12" + chinese);
+    EXPECT_FALSE(HasChinese(out)) << key << ": \"12" << chinese << "\" reads \"" << out << "\"";
+  }
+  EXPECT_GT(checked, 0);
+}
+
 // String literals with Chinese in the game's sources, except the format strings of log lines
 // (read by developers, not players) and comments.
 TEST(LocalizationCoverage, EveryChineseMessageOfTheCodeIsTranslated) {

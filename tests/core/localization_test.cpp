@@ -88,7 +88,7 @@ TEST_F(LocalizationTest, TableSkipsMalformedLinesAndKeepsTheFirstOfARepeatedKey)
 TEST_F(LocalizationTest, LookupsInBothLanguages) {
   LocalizationManager loc;
   loc.LoadTable("music=音乐=Music\noff=关闭=Off\nmass=质量=Mass\nton=吨=t\nerr=加载 Planet 文件时出错=Planet file error\n"
-                "empty=空=\n",
+                "empty=空=\nwarp=x 时间加速=x time warp\nabove=无法在=Not above\nabove.m=m以上部署降落伞=m\n",
                 "t");
   loc.language = "en";
   struct Case {
@@ -101,6 +101,9 @@ TEST_F(LocalizationTest, LookupsInBothLanguages) {
       {"音乐: ", "Music: ", "音乐: "},    // the tail stays outside the lookup
       {"质量: 1.3吨/", "Mass: 1.3t/", "质量: 1.3吨/"},  // pieces of a composed message
       {"加载 Planet 文件时出错: Verda", "Planet file error: Verda", "加载 Planet 文件时出错: Verda"},
+      // pieces that start with a letter, after a number
+      {"5x 时间加速", "5x time warp", "5x 时间加速"},
+      {"无法在 2500m以上部署降落伞", "Not above 2500m", "无法在 2500m以上部署降落伞"},
       {"未知", "未知", "未知"},           // unknown texts stay
       {"空", "空", "空"},                 // an empty column does not blank a text
       {"", "", ""},
