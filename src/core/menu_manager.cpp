@@ -6,6 +6,7 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -21,6 +22,46 @@ engine::Node* ParentOf(const engine::Handle<engine::UIText>& text) {
 void SetSize(engine::Node* node, engine::Vec2 size) {
   if (!node) return;
   if (auto* rect = node->GetComponent<engine::UIRect>()) rect->sizeDelta = size;
+}
+
+// The text with line breaks where it would be wider than `width` on `label`: at a space, or
+// between two characters of Chinese; a single word wider than the line keeps its line.
+std::string BreakToWidth(engine::UIText& label, const std::string& text, float width) {
+  auto widthOf = [&label](const std::string& line) {
+    label.text = line;
+    return label.PreferredSize().x;
+  };
+  if (widthOf(text) <= width) return text;
+  std::string out, line;
+  size_t lastBreak = std::string::npos;  // in line: where it may end
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0) n = 4;
+    else if (lead >= 0xE0) n = 3;
+    else if (lead >= 0xC0) n = 2;
+    const std::string ch = text.substr(i, n);
+    i += n;
+    if (ch == "\n") {
+      out += line + "\n";
+      line.clear();
+      lastBreak = std::string::npos;
+      continue;
+    }
+    if (ch == " ") lastBreak = line.size();
+    // Before a Chinese character, but not before the full-width punctuation that ends a phrase.
+    else if (n == 3 && !line.empty() && !ch.starts_with("\xEF\xBC") && !ch.starts_with("\xE3\x80"))
+      lastBreak = line.size();
+    line += ch;
+    if (lastBreak != std::string::npos && lastBreak > 0 && widthOf(line) > width) {
+      out += line.substr(0, lastBreak) + "\n";
+      size_t rest = lastBreak;
+      while (rest < line.size() && line[rest] == ' ') ++rest;
+      line = line.substr(rest);
+      lastBreak = std::string::npos;
+    }
+  }
+  return out + line;
 }
 
 }  // namespace
@@ -79,7 +120,12 @@ float MenuManager::MessageAlpha() { return main ? main->messageAlpha_ : 0.f; }
 
 void MenuManager::StartMessage(const std::string& text, float displayTime) {
   messageText_ = text;
-  if (msgText) msgText->text = Tr(text);
+  if (msgText) {
+    // A long message (a milestone in English) is broken into lines that fit across the screen.
+    const auto* area = canvas ? canvas->GetComponent<engine::Canvas>() : nullptr;
+    const float width = (area ? area->size().x : 750.f) - 2 * kShadePadding.x;
+    msgText->text = BreakToWidth(*msgText, Tr(text), width);
+  }
   if (engine::UIImage* shade = msgShade.get())
     if (auto* rect = shade->node()->GetComponent<engine::UIRect>()) {
       const engine::Vec2 size = msgText ? msgText->PreferredSize() : engine::Vec2{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
 #include "engine/ui/ui_rect.hpp"
@@ -39,6 +40,45 @@ TEST_F(MenuManagerTest, TheMessageSitsOnADarkBandThatFitsItsTextAndFadesWithIt) 
   }
   Run(4);
   EXPECT_EQ(menu->msgShade->color.a, 0);
+}
+
+// A milestone in English ran off both sides of a portrait screen.
+TEST_F(MenuManagerTest, ALongMessageIsBrokenIntoLinesThatFitTheScreen) {
+  const float width = menu->canvas->GetComponent<engine::Canvas>()->size().x;
+  struct Case {
+    const char* text;
+    const char* joined;  // the lines put back together
+  } cases[] = {
+      {"Saved", "Saved"},
+      {"Passed the Kármán line: out of the atmosphere, into space, higher than any rocket of yours before",
+       "Passed the Kármán line: out of the atmosphere, into space, higher than any rocket of yours before"},
+      {"通过了卡门线，离开了大气层，进入了太空，比你以前的任何火箭都飞得更高，也飞得更远，这是第一次",
+       "通过了卡门线，离开了大气层，进入了太空，比你以前的任何火箭都飞得更高，也飞得更远，这是第一次"},
+  };
+  for (const Case& c : cases) {
+    MenuManager::ShowMsg(c.text);
+    const std::string shown = menu->msgText->text;
+    std::string joined, line;
+    int lines = 0;
+    auto endLine = [&] {
+      engine::UIText probe;
+      probe.fontSize = menu->msgText->fontSize;
+      probe.text = line;
+      EXPECT_LE(probe.PreferredSize().x, width) << "\"" << line << "\" runs off the screen";
+      EXPECT_FALSE(line.starts_with("，")) << "a line starts with a comma";
+      if (!joined.empty() && !line.empty() && static_cast<unsigned char>(line[0]) < 0x80) joined += ' ';
+      joined += line;
+      line.clear();
+      ++lines;
+    };
+    for (char ch : shown)
+      if (ch == '\n') endLine();
+      else line += ch;
+    endLine();
+    EXPECT_EQ(joined, c.joined);
+    EXPECT_EQ(lines > 1, std::string(c.text) != "Saved") << shown;
+    EXPECT_GT(SizeOf(menu->msgShade->node()).y, menu->msgText->PreferredSize().y) << "the band covers every line";
+  }
 }
 
 TEST_F(MenuManagerTest, OneSecondMessageFadesAtOnce) {
