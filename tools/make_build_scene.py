@@ -256,7 +256,7 @@ def build_layout():
                 text("", 28, rgba(0.86, 0.92, 1.0, 1), 7)]},
             # Top right: launch and exit.
             button("Launch Button", "发射", "Launch", (1, 1), (1, 1), (-20, -20), (170, 90), GREEN, font=36, key="Launch"),
-            button("Exit Button", "退出", "ExitBuildScene", (1, 1), (1, 1), (-200, -20), (130, 90), RED,
+            button("Exit Button", "退出", "ExitBuildScene", (1, 1), (1, 1), (-200, -20), (150, 90), RED,
                    label_id="exitLabel", font=32, key="Exit"),
             # Above the zoom arrows: the ready-made designs (the button opens their panel itself).
             open_panel_button("Blueprints Button", "蓝图", "OpenBlueprintPanelBtn", (1, 0.5), (1, 0), (-20, 130),

@@ -7,6 +7,7 @@
 #include "app/component_types.hpp"
 #include "app/scenes.hpp"
 #include "buildscene/build.hpp"
+#include "core/localization_manager.hpp"
 #include "core/localization_text.hpp"
 #include "core/main_menu.hpp"
 #include "core/menu_manager.hpp"
@@ -15,6 +16,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
 #include "flight/display/flight_camera.hpp"
@@ -120,6 +122,15 @@ TEST_F(WorldResume, LeavingTheBuildSceneReturnsToTheFlightOnlyWhenTheWorldHasACo
   ASSERT_EQ(Ref::currentScene, Ref::SceneType::Build);
   ASSERT_TRUE(Build::main && Build::main->exitButton);
   EXPECT_EQ(ExitCaption(), "Build.Resume") << "the exit says it resumes the flight";
+  // The caption fits its button in both languages ("Resume flight" ran over into Launch).
+  for (const char* lang : {"en", "zh"}) {
+    LocalizationManager::GetInstance().setLang(lang);
+    eng.RunFrames(1, kFrame);
+    const engine::UIText& caption = *Build::main->exitButton;
+    const float button = caption.node()->parent()->GetComponent<engine::UIRect>()->sizeDelta.x;
+    EXPECT_LE(caption.PreferredSize().x, button - 16) << lang << ": \"" << caption.text << "\" runs over the button";
+  }
+  LocalizationManager::GetInstance().setLang("zh");
   Build::main->Exit();
   eng.RunFrames(2, kFrame);
   EXPECT_EQ(Ref::currentScene, Ref::SceneType::Game);
