@@ -123,7 +123,7 @@ void MenuManager::StartMessage(const std::string& text, float displayTime) {
   if (msgText) {
     // A long message (a milestone in English) is broken into lines that fit across the screen.
     const auto* area = canvas ? canvas->GetComponent<engine::Canvas>() : nullptr;
-    const float width = (area ? area->size().x : 750.f) - 2 * kShadePadding.x;
+    const float width = (area ? area->size().x : 750.f) - kShadePadding.x;
     msgText->text = BreakToWidth(*msgText, Tr(text), width);
   }
   if (engine::UIImage* shade = msgShade.get())

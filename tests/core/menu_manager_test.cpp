@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/localization_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/ui_button.hpp"
 #include "engine/ui/ui_image.hpp"
@@ -45,6 +46,9 @@ TEST_F(MenuManagerTest, TheMessageSitsOnADarkBandThatFitsItsTextAndFadesWithIt) 
 // A milestone in English ran off both sides of a portrait screen.
 TEST_F(MenuManagerTest, ALongMessageIsBrokenIntoLinesThatFitTheScreen) {
   const float width = menu->canvas->GetComponent<engine::Canvas>()->size().x;
+  LocalizationManager& languages = LocalizationManager::GetInstance();
+  const std::string language = languages.language;
+  languages.setLang("zh");  // the texts as they stand
   struct Case {
     const char* text;
     const char* joined;  // the lines put back together
@@ -78,7 +82,9 @@ TEST_F(MenuManagerTest, ALongMessageIsBrokenIntoLinesThatFitTheScreen) {
     EXPECT_EQ(joined, c.joined);
     EXPECT_EQ(lines > 1, std::string(c.text) != "Saved") << shown;
     EXPECT_GT(SizeOf(menu->msgShade->node()).y, menu->msgText->PreferredSize().y) << "the band covers every line";
+    EXPECT_LE(SizeOf(menu->msgShade->node()).x, width) << "the band stays on the screen";
   }
+  languages.setLang(language);
 }
 
 TEST_F(MenuManagerTest, OneSecondMessageFadesAtOnce) {

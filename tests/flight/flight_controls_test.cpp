@@ -293,7 +293,7 @@ TEST_F(FlightControlsTest, TappingOverlappingPartsFindsTheTopOneAndRefusesWithou
 
   rocket->controlAuthority = false;
   FlightControls::PointCastParts({bottom.x, bottom.y + 0.5f});
-  EXPECT_EQ(MenuManager::main->msgText->text, Tr("无法控制。火箭需要一个可控太空舱或探测器"));
+  EXPECT_EQ(MenuManager::main->messageText(), "无法控制。火箭需要一个可控太空舱或探测器");
 }
 
 TEST_F(FlightControlsTest, ZoomStaysFiniteAndInBounds) {
@@ -476,7 +476,7 @@ TEST_F(FlightControlsTest, ForeignPartsDebrisAndDestroyingActOnTheRightVessels) 
 
   const engine::Vec3 foreign = rocket->partsManager->parts.front()->node()->worldPosition();
   FlightControls::PointCastParts({foreign.x, foreign.y + 0.5f});
-  EXPECT_EQ(MenuManager::main->msgText->text, Tr("不能在不受自己控制的火箭上使用部件"));
+  EXPECT_EQ(MenuManager::main->messageText(), "不能在不受自己控制的火箭上使用部件");
 
   // Destroying: the controlled one is refused; the answer re-checks the selection it was asked about.
   Vessel* selected = own;
