@@ -179,6 +179,7 @@ void RenderSystem::DrawCanvases(int width, int height) {
     if (canvas->node()) walk(walk, *canvas->node());
   }
   list_.ClearPlacement();
+  if (batchCanvases) canvasBatcher_.Batch(list_);
   renderer_.pass = "ui";
   renderer_.Draw(list_, PixelProjection(width, height));
   renderer_.pass = {};

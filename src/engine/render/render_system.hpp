@@ -10,6 +10,7 @@
 #include "engine/render/image.hpp"
 #include "engine/render/internal/renderer.hpp"
 #include "engine/system.hpp"
+#include "engine/ui/canvas_batching.hpp"
 
 namespace apsis::engine {
 
@@ -46,6 +47,9 @@ class RenderSystem : public EngineSystem {
   // Off: no layout and no drawing at all, for runs that nobody watches and that take no touches
   // (headless flights); the system still tracks what is drawable.
   bool active = true;
+  // Canvases draw elements that share no pixel in whatever order needs the fewest calls
+  // (CanvasBatcher); off, every element draws in hierarchy order.
+  bool batchCanvases = true;
 
  private:
   void DrawAll(Engine& engine, int width, int height, RenderTarget* target, bool ui);
@@ -55,6 +59,7 @@ class RenderSystem : public EngineSystem {
   Window* window_;
   Renderer renderer_;
   DrawList list_;
+  CanvasBatcher canvasBatcher_;
   std::vector<Drawable*> drawables_;
   std::vector<Camera*> cameras_;
   std::vector<Canvas*> canvases_;
