@@ -3,8 +3,12 @@
 // GL (llvmpipe here) and finished.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
+#include "engine/render/render_system.hpp"
+#include "engine/ui/canvas.hpp"
 #include "flight_on_the_pad.hpp"
 
 namespace {
@@ -47,5 +51,42 @@ void BM_FlightFramePasses(benchmark::State& state) {
   state.counters["cpu_ms"] = (wall - passes) * 1000 / n;
 }
 BENCHMARK(BM_FlightFramePasses)->Unit(benchmark::kMillisecond);
+
+// What the flight interface costs: the frame with the canvases batched, drawn in plain hierarchy
+// order, and without them, taken turn about frame by frame so that load on a shared machine hits
+// all three alike. Counters: the median wall time of each.
+void BM_FlightFrameInterface(benchmark::State& state) {
+  FlightOnThePad flight;
+  if (flight.error) return state.SkipWithError(flight.error);
+  auto* system = flight.eng->GetSystem<engine::RenderSystem>();
+  std::vector<engine::Canvas*> canvases;
+  for (const auto& root : flight.eng->roots())
+    for (engine::Canvas* c : root->GetComponentsInChildren<engine::Canvas>()) canvases.push_back(c);
+  if (!system || canvases.empty()) return state.SkipWithError("no render system or no interface");
+  std::vector<double> times[3];
+  int turn = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {  // a different one first each time
+      const int which = (turn + k) % 3;
+      system->batchCanvases = which == 0;
+      for (engine::Canvas* c : canvases) c->SetEnabled(which != 2);
+      const auto start = std::chrono::steady_clock::now();
+      flight.Frame();
+      times[which].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ++turn;
+  }
+  system->batchCanvases = true;
+  for (engine::Canvas* c : canvases) c->SetEnabled(true);
+  auto median = [](std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["batched_ms"] = median(times[0]);
+  state.counters["ordered_ms"] = median(times[1]);
+  state.counters["none_ms"] = median(times[2]);
+}
+BENCHMARK(BM_FlightFrameInterface)->Unit(benchmark::kMillisecond);
 
 }  // namespace
