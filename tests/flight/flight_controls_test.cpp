@@ -296,6 +296,42 @@ TEST_F(FlightControlsTest, TappingOverlappingPartsFindsTheTopOneAndRefusesWithou
   EXPECT_EQ(MenuManager::main->messageText(), "无法控制。火箭需要一个可控太空舱或探测器");
 }
 
+// A finger on the parachute of a rocket climbing or falling fast uses the parachute: the tap is read
+// where the picture showed it, though the physics has moved the rocket on before the tap is handled.
+TEST_F(FlightControlsTest, ATapOnAFastRocketUsesThePartDrawnUnderTheFinger) {
+  for (float speed : {0.f, 90.f, -90.f}) {
+    SCOPED_TRACE(speed);
+    Vessel* lander = LaunchShipped("Lander", 30);
+    ASSERT_TRUE(lander && lander->partsManager && lander->partsManager->rb2d);
+    lander->controlAuthority = true;
+    Part* chute = nullptr;
+    for (Part* p : lander->partsManager->parts)
+      if (p->partData && p->partData->name == "Parachute") chute = p;
+    ASSERT_NE(chute, nullptr);
+    // The middle of what a tap hits of the parachute, at rest, relative to its node.
+    const engine::Vec3 origin = chute->node()->worldPosition();
+    float low = 1e9f, high = -1e9f;
+    for (float dy = -2; dy <= 2; dy += 0.05f)
+      if (FlightControls::PointCastPart({origin.x, origin.y + dy}) == chute) {
+        low = std::min(low, dy);
+        high = std::max(high, dy);
+      }
+    ASSERT_LT(low, high);
+    lander->partsManager->rb2d->SetVelocity({0, speed});
+    eng.Frame(kFrame);  // the picture the player sees
+    const engine::Vec3 at = chute->node()->worldPosition();
+    const engine::Vec3 pixel = engine::Camera::Main()->WorldToScreenPoint({at.x, at.y + (low + high) / 2, 0});
+    auto& in = engine::Input::Main();
+    MenuManager::ShowMsg("", 0, true);
+    in.QueueTouchDown(2, {pixel.x, pixel.y});
+    eng.Frame(kFrame);
+    in.QueueTouchUp(2, {pixel.x, pixel.y});
+    eng.Frame(kFrame);
+    EXPECT_NE(MenuManager::main->messageText().find("降落伞"), std::string::npos)
+        << "the tap found no parachute; the message reads \"" << MenuManager::main->messageText() << "\"";
+  }
+}
+
 TEST_F(FlightControlsTest, ZoomStaysFiniteAndInBounds) {
   ASSERT_TRUE(controls);
   Controller& c = *Ref::controller;

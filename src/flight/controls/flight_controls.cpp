@@ -119,7 +119,15 @@ void FlightControls::OnTouchEnd(int, engine::Vec2 posWorld, bool click) {
   // The map takes its own taps; in the near view a tap uses a part.
   Controller* controller = Controller::Main();
   if (click && Ref::mapView && controller && controller->map.click) controller->map.click(posWorld);
-  if (click && !Ref::mapView && Ref::mainVessel) PointCastParts(posWorld);
+  if (!click || Ref::mapView || !Ref::mainVessel) return;
+  // The touch was placed by the camera of the picture on screen, but the physics has since moved
+  // the rocket on (1.5 m a frame at 90 m/s): the tap is read against the rocket as it was drawn.
+  Vessel* mainVessel = Ref::mainVessel.get();
+  if (controller && !Ref::timeWarping && mainVessel->partsManager && mainVessel->partsManager->rb2d) {
+    const engine::Vec2 now = mainVessel->partsManager->rb2d->GetWorldCenterOfMass();
+    posWorld = posWorld + (now - engine::Vec2{controller->cameraPositionGame.x, controller->cameraPositionGame.y});
+  }
+  PointCastParts(posWorld);
 }
 
 Part* FlightControls::PointCastPart(engine::Vec2 posWorld) {
