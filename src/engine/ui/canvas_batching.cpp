@@ -37,7 +37,8 @@ void CanvasBatcher::Batch(DrawList& list) {
   list.End();  // the last item's count is set when it is closed
   auto& items = list.items();
   const size_t n = items.size();
-  if (n < 2) return;
+  // Beyond a few hundred items the pairwise overlap test would cost more than the calls it saves.
+  if (n < 2 || n > kMaxItems) return;
 
   // Each item's box in list coordinates.
   constexpr float inf = std::numeric_limits<float>::infinity();

@@ -18,6 +18,8 @@ namespace apsis::engine {
 // that the renderer draws the same picture in fewer runs.
 class CanvasBatcher {
  public:
+  // Larger lists keep their hierarchy order.
+  static constexpr size_t kMaxItems = 512;
   void Batch(DrawList& list);
 
  private:
