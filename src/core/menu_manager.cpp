@@ -120,12 +120,8 @@ float MenuManager::MessageAlpha() { return main ? main->messageAlpha_ : 0.f; }
 
 void MenuManager::StartMessage(const std::string& text, float displayTime) {
   messageText_ = text;
-  if (msgText) {
-    // A long message (a milestone in English) is broken into lines that fit across the screen.
-    const auto* area = canvas ? canvas->GetComponent<engine::Canvas>() : nullptr;
-    const float width = (area ? area->size().x : 750.f) - kShadePadding.x;
-    msgText->text = BreakToWidth(*msgText, Tr(text), width);
-  }
+  // A long message (a milestone in English) is broken into lines that fit across the screen.
+  if (msgText) msgText->text = BreakToWidth(*msgText, Tr(text), CanvasWidth() - kShadePadding.x);
   if (engine::UIImage* shade = msgShade.get())
     if (auto* rect = shade->node()->GetComponent<engine::UIRect>()) {
       const engine::Vec2 size = msgText ? msgText->PreferredSize() : engine::Vec2{};
@@ -134,6 +130,11 @@ void MenuManager::StartMessage(const std::string& text, float displayTime) {
   messageRemaining_ = displayTime;
   messageRunning_ = displayTime > 0;
   SetMessageAlpha(displayTime);
+}
+
+float MenuManager::CanvasWidth() const {
+  const auto* area = canvas ? canvas->GetComponent<engine::Canvas>() : nullptr;
+  return area ? area->size().x : 750.f;
 }
 
 void MenuManager::SetMessageAlpha(float alpha) {
@@ -173,7 +174,7 @@ void MenuManager::ShowWarning(const std::string& warning, engine::Vec2 warningWi
   m.SetWarningActive(true);
   OpenMenuBack(false);
 
-  if (m.warningText) m.warningText->text = Tr(warning);
+  if (m.warningText) m.warningText->text = BreakToWidth(*m.warningText, Tr(warning), m.CanvasWidth() - kWarningMargin);
   if (m.warningTextShade) m.warningTextShade->sizeDelta = warningWindowSize;
   if (m.confirmText) m.confirmText->text = Tr(confirm);
   if (m.cancelText) m.cancelText->text = Tr(cancel);

@@ -30,6 +30,8 @@ class MenuManager : public engine::Behaviour {
   // The message band: reference units around the text, opacity at the text's full alpha.
   static constexpr engine::Vec2 kShadePadding{40, 16};
   static constexpr float kShadeAlpha = 0.55f;
+  // Reference units kept clear at the two sides of a warning's lines.
+  static constexpr float kWarningMargin = 60;
 
   static inline engine::Handle<MenuManager> main;
 
@@ -96,6 +98,8 @@ class MenuManager : public engine::Behaviour {
   void EndOfFrame() override;
 
  private:
+  // The canvas width in reference units: the longest line a message or warning may take.
+  float CanvasWidth() const;
   void StartMessage(const std::string& text, float displayTime);
   void SetMessageAlpha(float alpha);
   void ScheduleWarningAction(bool confirm);

@@ -43,47 +43,49 @@ TEST_F(MenuManagerTest, TheMessageSitsOnADarkBandThatFitsItsTextAndFadesWithIt) 
   EXPECT_EQ(menu->msgShade->color.a, 0);
 }
 
-// A milestone in English ran off both sides of a portrait screen.
-TEST_F(MenuManagerTest, ALongMessageIsBrokenIntoLinesThatFitTheScreen) {
+// A milestone in English ran off both sides of a portrait screen, the launch warnings off both sides
+// of a landscape one (the canvas keeps its width in reference units).
+TEST_F(MenuManagerTest, ALongMessageOrWarningIsBrokenIntoLinesThatFitTheScreen) {
   const float width = menu->canvas->GetComponent<engine::Canvas>()->size().x;
   LocalizationManager& languages = LocalizationManager::GetInstance();
   const std::string language = languages.language;
   languages.setLang("zh");  // the texts as they stand
-  struct Case {
-    const char* text;
-    const char* joined;  // the lines put back together
-  } cases[] = {
-      {"Saved", "Saved"},
-      {"Passed the Kármán line: out of the atmosphere, into space, higher than any rocket of yours before",
-       "Passed the Kármán line: out of the atmosphere, into space, higher than any rocket of yours before"},
-      {"通过了卡门线，离开了大气层，进入了太空，比你以前的任何火箭都飞得更高，也飞得更远，这是第一次",
-       "通过了卡门线，离开了大气层，进入了太空，比你以前的任何火箭都飞得更高，也飞得更远，这是第一次"},
-  };
-  for (const Case& c : cases) {
-    MenuManager::ShowMsg(c.text);
-    const std::string shown = menu->msgText->text;
-    std::string joined, line;
-    int lines = 0;
+  const std::string english =
+      "Passed the Kármán line: out of the atmosphere, into space, higher than any rocket of yours before";
+  const std::string chinese = "通过了卡门线，离开了大气层，进入了太空，比你以前的任何火箭都飞得更高，也飞得更远，这是第一次";
+  // The lines of a shown text put back together (with a space between English lines); each must fit.
+  auto joined = [&](const engine::UIText& shown, int* lines) {
+    std::string all, line;
+    *lines = 0;
     auto endLine = [&] {
       engine::UIText probe;
-      probe.fontSize = menu->msgText->fontSize;
+      probe.fontSize = shown.fontSize;
       probe.text = line;
       EXPECT_LE(probe.PreferredSize().x, width) << "\"" << line << "\" runs off the screen";
       EXPECT_FALSE(line.starts_with("，")) << "a line starts with a comma";
-      if (!joined.empty() && !line.empty() && static_cast<unsigned char>(line[0]) < 0x80) joined += ' ';
-      joined += line;
+      if (!all.empty() && !line.empty() && static_cast<unsigned char>(line[0]) < 0x80) all += ' ';
+      all += line;
       line.clear();
-      ++lines;
+      ++*lines;
     };
-    for (char ch : shown)
+    for (char ch : shown.text)
       if (ch == '\n') endLine();
       else line += ch;
     endLine();
-    EXPECT_EQ(joined, c.joined);
-    EXPECT_EQ(lines > 1, std::string(c.text) != "Saved") << shown;
+    return all;
+  };
+  int lines = 0;
+  for (const std::string& text : {std::string("Saved"), english, chinese}) {
+    MenuManager::ShowMsg(text);
+    EXPECT_EQ(joined(*menu->msgText, &lines), text);
+    EXPECT_EQ(lines > 1, text != "Saved") << menu->msgText->text;
     EXPECT_GT(SizeOf(menu->msgShade->node()).y, menu->msgText->PreferredSize().y) << "the band covers every line";
     EXPECT_LE(SizeOf(menu->msgShade->node()).x, width) << "the band stays on the screen";
   }
+  // A warning keeps its own line breaks and breaks a line too long for the screen.
+  MenuManager::ShowWarning(english + "\n" + chinese, {750, 500}, "Yes", [] {}, "No", nullptr, 300);
+  EXPECT_EQ(joined(*menu->warningText, &lines), english + chinese);
+  EXPECT_GE(lines, 4);
   languages.setLang(language);
 }
 
