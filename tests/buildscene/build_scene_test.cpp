@@ -108,6 +108,17 @@ TEST_F(BuildSceneTest, ACancelledTouchPutsTheHeldPartBackWithoutAnUndoStep) {
   EXPECT_EQ(grid->parts.size(), 1u);  // the release after the cancel drops nothing
 }
 
+// A warning as it was given: the breaks that fit it to the screen (a lone "\n") taken out again, a
+// space between English words.
+std::string Unbroken(std::string text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' || (i > 0 && text[i - 1] == '\r')) out += text[i];
+    else if (i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80) out += ' ';
+  }
+  return out;
+}
+
 TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesTheLaunchRecord) {
   Ref::DeleteFile(Saving::SaveKey::ToLaunch);
   Tap(ButtonPixel("Launch Button"));
@@ -132,7 +143,7 @@ TEST_F(BuildSceneTest, LaunchWarnsAboutTheFirstFailedCheckAndConfirmingWritesThe
   EXPECT_FALSE(props->node()->activeSelf());
   ASSERT_TRUE(MenuManager::main->warningOpen());
   // The capsule gives control; it has no engine, so the thrust check is the first that fails.
-  EXPECT_EQ(MenuManager::main->warningText->text,
+  EXPECT_EQ(Unbroken(MenuManager::main->warningText->text),
             Utility::SplitLines(LocalizationManager::GetInstance().Translate(
                 "你们的发动机功率不够，无法将火箭升空//要么使用功率更大的发动机，要么减小火箭的质量")));
   EXPECT_FALSE(Ref::FileExists(Saving::SaveKey::ToLaunch));
