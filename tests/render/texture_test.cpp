@@ -117,5 +117,47 @@ TEST_F(RenderTest, AtlasRegionsDrawTheirOwnPictureWithoutBleeding) {
   }
 }
 
+// The glyph atlas keeps coverage in one channel: it must draw as the white picture with that alpha
+// it replaces, minified through its mipmaps, magnified, tinted, and after a region is replaced.
+TEST_F(RenderTest, OneChannelTexturesDrawAsWhiteWithThatAlpha) {
+  auto coverage = [](int w, int h, int seed, int channels) {
+    Image i{w, h, channels, {}};
+    for (int k = 0; k < w * h; ++k) {
+      const int x = k % w, y = k / w;
+      const auto a = static_cast<uint8_t>((x / 4 + y / 4) % 2 ? (x * 8 + seed * 50) % 256 : (y * 5) % 200);
+      if (channels == 1)
+        i.pixels.push_back(a);
+      else
+        i.pixels.insert(i.pixels.end(), {255, 255, 255, a});
+    }
+    return i;
+  };
+  auto one = Texture::FromImage(coverage(64, 64, 1, 1), "coverage 1");
+  auto four = Texture::FromImage(coverage(64, 64, 1, 4), "coverage 4");
+  auto draw = [&](Texture& t) {
+    DrawList list;
+    DrawState st;
+    st.texture = &t;
+    st.plain = true;
+    list.Begin(st);
+    SpriteShape s;
+    s.textureWidth = s.textureHeight = 64;
+    for (const auto& [x, size] : {std::pair{-3.0f, 1.3f}, std::pair{0.5f, 0.7f}, std::pair{2.5f, 4.5f}}) {
+      s.size = {size, size};
+      s.color = {1, 0.8f, 0.3f, 0.9f};
+      BuildSprite(list, s, Mat4::Trs({x, 0, 0}, 10, {1, 1, 1}));
+    }
+    list.End();
+    return Render(list, {0.2f, 0.4f, 0.6f, 1});
+  };
+  for (auto* t : {one.get(), four.get()}) t->SetFilter(TextureFilter::Trilinear);
+  EXPECT_TRUE(draw(*one).pixels == draw(*four).pixels);
+  one->UpdateRegion(10, 20, coverage(30, 12, 2, 1));
+  four->UpdateRegion(10, 20, coverage(30, 12, 2, 4));
+  const Image updated = draw(*one);
+  Save(updated, "one_channel");
+  EXPECT_TRUE(updated.pixels == draw(*four).pixels);
+}
+
 }  // namespace
 }  // namespace apsis::engine::testing

@@ -81,9 +81,8 @@ std::unique_ptr<Font> Font::Open(const std::vector<std::string>& families, int p
   font->ascent_ = TTF_FontAscent(font->faces_[0]);
   Image atlas;
   atlas.width = atlas.height = font->atlasSize_;
-  atlas.channels = 4;
-  atlas.pixels.assign(static_cast<size_t>(atlas.width) * atlas.height * 4, 0);
-  for (size_t i = 0; i < atlas.pixels.size(); i += 4) atlas.pixels[i] = atlas.pixels[i + 1] = atlas.pixels[i + 2] = 255;
+  atlas.channels = 1;
+  atlas.pixels.assign(static_cast<size_t>(atlas.width) * atlas.height, 0);
   font->atlas_ = Texture::FromImage(std::move(atlas), "glyphs");
   font->atlas_->SetFilter(TextureFilter::Trilinear);
   return font;
@@ -138,14 +137,13 @@ bool Font::Rasterise(char32_t c, Glyph* out) {
   Image cell;
   cell.width = w;
   cell.height = h;
-  cell.channels = 4;
-  cell.pixels.assign(static_cast<size_t>(w) * h * 4, 255);
-  for (size_t i = 3; i < cell.pixels.size(); i += 4) cell.pixels[i] = 0;
+  cell.channels = 1;
+  cell.pixels.assign(static_cast<size_t>(w) * h, 0);
   SDL_LockSurface(surface);
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
     const int dstRow = h - 1 - y;  // atlas rows run bottom-up
-    for (int x = 0; x < w; ++x) cell.pixels[(static_cast<size_t>(dstRow) * w + x) * 4 + 3] = static_cast<uint8_t>(row[x] >> 24);
+    for (int x = 0; x < w; ++x) cell.pixels[static_cast<size_t>(dstRow) * w + x] = static_cast<uint8_t>(row[x] >> 24);
   }
   SDL_UnlockSurface(surface);
   SDL_FreeSurface(surface);

@@ -12,7 +12,7 @@ namespace apsis::engine {
 struct Image {
   int width = 0;
   int height = 0;
-  int channels = 4;  // 3 (RGB) or 4 (RGBA)
+  int channels = 4;  // 3 (RGB), 4 (RGBA), or 1 (coverage: textures draw it as white with that alpha)
   std::vector<uint8_t> pixels;
 
   const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * channels]; }

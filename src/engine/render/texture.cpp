@@ -123,9 +123,15 @@ void Texture::Upload() {
   }
   glBindTexture(GL_TEXTURE_2D, gl_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const GLenum format = image->channels == 3 ? GL_RGB : GL_RGBA;
-  glTexImage2D(GL_TEXTURE_2D, 0, image->channels == 3 ? GL_RGB8 : GL_RGBA8, image->width, image->height, 0, format,
-               GL_UNSIGNED_BYTE, image->pixels.data());
+  const GLenum format = image->channels == 1 ? GL_RED : image->channels == 3 ? GL_RGB : GL_RGBA;
+  glTexImage2D(GL_TEXTURE_2D, 0, image->channels == 1 ? GL_R8 : image->channels == 3 ? GL_RGB8 : GL_RGBA8, image->width,
+               image->height, 0, format, GL_UNSIGNED_BYTE, image->pixels.data());
+  if (image->channels == 1) {  // coverage: white, with the one channel as alpha (one by one, as ES 3.0 has it)
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  }
   if (filter_ == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
   pixelsDirty_ = false;
 }
