@@ -2,9 +2,11 @@
 // once per vessel, reported to the usage log and announced for the main vessel.
 #include <algorithm>
 
+#include "core/input_controller.hpp"
 #include "core/menu_manager.hpp"
 #include "core/saving_settings.hpp"
 #include "engine/log.hpp"
+#include "engine/node.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "core/ref.hpp"
 #include "flight/controller.hpp"
@@ -76,8 +78,12 @@ void Vessel::AddArchivment(const std::string& newArchivment) {
   vesselAchievements.push_back(newArchivment);
   if (!IsMainVessel()) return;
   if (std::find(std::begin(kHeights), std::end(kHeights), newArchivment) != std::end(kHeights)) return;
-  if (newArchivment == kSpace && !Saving::LoadSetting(Saving::SettingKey::seenMapInstructions)) {
-    // The first time ever the map's instructions take the place of the announcement.
+  // The first time ever the map's instructions take the place of the announcement; a layout
+  // without them announces it, or the player would never hear of reaching space.
+  InputController* input = Ref::inputController.get();
+  if (engine::Node* hint = input ? input->instructionsMap.get() : nullptr;
+      hint && newArchivment == kSpace && !Saving::LoadSetting(Saving::SettingKey::seenMapInstructions)) {
+    if (!Ref::mapView) hint->SetActive(true);
     Saving::SaveSetting(Saving::SettingKey::seenMapInstructions, true);
     return;
   }

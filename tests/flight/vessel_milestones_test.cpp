@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/input_controller.hpp"
 #include "core/saving_settings.hpp"
 #include "vessel_fixture.hpp"
 
@@ -57,12 +58,25 @@ TEST_F(VesselMilestones, ASplitOffPieceInheritsTheListAndDoesNotRecordAgain) {
 TEST_F(VesselMilestones, TheSpaceMilestoneIsAnnouncedFromItsSecondTimeOn) {
   engine::Node* menu = engine::Node::Create("Menu");
   MenuManager* messages = menu->AddComponent<MenuManager>();
-  Saving::SaveSetting(Saving::SettingKey::seenMapInstructions, false);
-  Vessel* first = Hanging(home.home, {0, home.home->Radius() + 1000, 0});
   const std::string space = "通过了卡门线，离开了大气层，进入了太空.";
+  // A layout without the map's instructions announces it the first time too.
+  Saving::SaveSetting(Saving::SettingKey::seenMapInstructions, false);
+  Vessel* early = Hanging(home.home, {0, home.home->Radius() + 1000, 0});
+  early->AddArchivment(space);
+  EXPECT_EQ(messages->messageText(), "通过了卡门线，离开了大气层，进入了太空!");
+  EXPECT_FALSE(Saving::LoadSetting(Saving::SettingKey::seenMapInstructions));
+  MenuManager::ShowMsg("", 0, true);
+
+  auto* input = engine::Node::Create("Input")->AddComponent<InputController>();
+  Ref::inputController = engine::Handle<InputController>(input);
+  engine::Node* hint = engine::Node::Create("Map Hint");
+  hint->SetActive(false);
+  input->instructionsMap = engine::Handle<engine::Node>(hint);
+  Vessel* first = Hanging(home.home, {0, home.home->Radius() + 1000, 0});
   first->AddArchivment(space);
   EXPECT_TRUE(Has(first, space));
-  EXPECT_EQ(messages->messageText(), "");
+  EXPECT_EQ(messages->messageText(), "") << "the map's instructions instead";
+  EXPECT_TRUE(hint->activeSelf());
   EXPECT_TRUE(Saving::LoadSetting(Saving::SettingKey::seenMapInstructions));
   Vessel* second = Hanging(home.home, {0, home.home->Radius() + 1000, 0});
   second->AddArchivment(space);
@@ -72,6 +86,7 @@ TEST_F(VesselMilestones, TheSpaceMilestoneIsAnnouncedFromItsSecondTimeOn) {
   second->AddArchivment("到达5千米高度.");
   first->AddArchivment("成功降落在 Moon 表面.");
   EXPECT_EQ(messages->messageText(), "");
+  Ref::inputController = {};
 }
 
 TEST_F(VesselMilestones, TheMainVesselLeavingTheMoonInRealTimeTakesTheSceneToThePlanet) {
