@@ -392,6 +392,49 @@ TEST_F(RenderTest, SpriteBatchesKeepTheSubmissionOrder) {
   EXPECT_EQ(list.items()[2].state.order, 3);
 }
 
+// An opaque background hides what sorts before it: lower orders, and items of its own key added
+// before it (a sprite batch among them), but not those added after; of two, the later-sorting holds.
+TEST_F(RenderTest, ABackgroundHidesWhatSortsBeforeIt) {
+  DrawList list;
+  auto square = [&](int order, Color c, float x, bool sprite) {
+    DrawState st;
+    st.order = order;
+    const uint32_t packed = c.Packed();
+    if (sprite) {
+      SpriteVertex* v = list.AddSprite(st);
+      v[0] = {x - 1, -1, 0, packed, 0, 0};
+      v[1] = {x + 1, -1, 0, packed, 1, 0};
+      v[2] = {x - 1, 1, 0, packed, 0, 1};
+      v[3] = {x + 1, 1, 0, packed, 1, 1};
+      return;
+    }
+    list.Begin(st);
+    SpriteShape s;
+    s.size = {2, 2};
+    s.color = c;
+    BuildSprite(list, s, Mat4::Trs({x, 0, 0}, 0, {1, 1, 1}));
+  };
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  const Color grey[4] = {{0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}};
+  DrawState at;
+  at.order = 1;
+  square(0, red, -3, true);    // lower order: hidden
+  square(1, green, 0, true);   // same key, before: hidden
+  square(5, blue, 3, false);   // higher order: drawn, though added before
+  list.SetBackground(at, grey);
+  square(1, blue, -3, true);   // same key, after: drawn
+  DrawState earlier = at;
+  earlier.order = -4;
+  list.SetBackground(earlier, grey);  // sorts before the first: ignored
+  ASSERT_TRUE(list.background());
+  Image out = Render(list);
+  ExpectPixel(out, Px(-3), 100, 0, 0, 255);
+  ExpectPixel(out, Px(0), 100, 0, 0, 0);
+  ExpectPixel(out, Px(3), 100, 0, 0, 255);
+  list.Clear();
+  EXPECT_FALSE(list.background());
+}
+
 TEST_F(RenderTest, PartShaderLightsTheMainTextureWithTheShade) {
   auto part = Material::Create("part");
   ASSERT_NE(part, nullptr);

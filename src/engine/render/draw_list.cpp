@@ -41,12 +41,16 @@ void DrawList::Clear() {
   items_.clear();
   spriteVertices_.clear();
   spriteBatches_.clear();
+  ForgetKeys();
+  open_ = false;
+  placed_ = false;
+}
+
+void DrawList::ForgetKeys() {
   if (++stamp_ == 0) {  // wrapped: forget every slot for real
     for (LastOfKey& k : keys_) k = {};
     stamp_ = 1;
   }
-  open_ = false;
-  placed_ = false;
 }
 
 void DrawList::SetPlacement(int sortingLayer, int order) {
@@ -67,6 +71,8 @@ void DrawList::SetBackground(const DrawState& given, const Color (&corners)[4]) 
   Place(state);
   const DrawOrder at = DrawOrder::Of(state, static_cast<uint32_t>(items_.size()));
   if (background_ && at < background_->at) return;
+  // A later sprite must not join a batch from before the background, which it hides.
+  ForgetKeys();
   background_ = DrawBackground{};
   std::copy(std::begin(corners), std::end(corners), background_->corners);
   background_->at = at;
@@ -80,10 +86,7 @@ DrawList::LastOfKey* DrawList::FindKey(uint64_t key, uint32_t depthBits) {
     if (slot.stamp != stamp_ || (slot.key == key && slot.depthBits == depthBits)) return &slot;
   }
   // Crowded by many keys: forgetting them all only costs batching, never order.
-  if (++stamp_ == 0) {
-    for (LastOfKey& k : keys_) k = {};
-    stamp_ = 1;
-  }
+  ForgetKeys();
   return &keys_[home];
 }
 

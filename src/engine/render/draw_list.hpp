@@ -116,6 +116,7 @@ class DrawList {
   };
   static constexpr size_t kKeySlots = 64;
   LastOfKey* FindKey(uint64_t key, uint32_t depthBits);
+  void ForgetKeys();
   void Place(DrawState& state) const;
 
   std::vector<Vertex> vertices_;
