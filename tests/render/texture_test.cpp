@@ -118,7 +118,8 @@ TEST_F(RenderTest, AtlasRegionsDrawTheirOwnPictureWithoutBleeding) {
 }
 
 // The glyph atlas keeps coverage in one channel: it must draw as the white picture with that alpha
-// it replaces, minified through its mipmaps, magnified, tinted, and after a region is replaced.
+// it replaces, minified through its mipmaps, magnified, tinted, and after a region is replaced
+// (only the changed rows are uploaded again).
 TEST_F(RenderTest, OneChannelTexturesDrawAsWhiteWithThatAlpha) {
   auto coverage = [](int w, int h, int seed, int channels) {
     Image i{w, h, channels, {}};
@@ -157,6 +158,11 @@ TEST_F(RenderTest, OneChannelTexturesDrawAsWhiteWithThatAlpha) {
   const Image updated = draw(*one);
   Save(updated, "one_channel");
   EXPECT_TRUE(updated.pixels == draw(*four).pixels);
+  // The changed rows went up on their own; a texture uploaded whole from the same pixels agrees.
+  auto whole = Texture::FromImage(coverage(64, 64, 1, 1), "coverage whole");
+  whole->UpdateRegion(10, 20, coverage(30, 12, 2, 1));
+  whole->SetFilter(TextureFilter::Trilinear);
+  EXPECT_TRUE(updated.pixels == draw(*whole).pixels);
 }
 
 }  // namespace

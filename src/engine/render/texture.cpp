@@ -91,6 +91,10 @@ void Texture::SetWrap(TextureWrap wrap) {
 
 void Texture::UpdateRegion(int x, int y, const Image& region) {
   if (image_.pixels.empty() || region.channels != image_.channels) return;
+  const int y0 = std::max(y, 0), y1 = std::min(y + region.height, height_);
+  if (y0 >= y1) return;
+  dirtyY0_ = pixelsDirty_ ? std::min(dirtyY0_, y0) : y0;
+  dirtyY1_ = pixelsDirty_ ? std::max(dirtyY1_, y1) : y1;
   for (int row = 0; row < region.height; ++row) {
     if (y + row < 0 || y + row >= height_) continue;
     for (int col = 0; col < region.width; ++col) {
@@ -114,7 +118,8 @@ void Texture::Upload() {
     }
     image = &*fromFile;
   }
-  if (!gl_ || !Graphics::IsCurrent(generation_)) {
+  const bool fresh = !gl_ || !Graphics::IsCurrent(generation_);
+  if (fresh) {
     GLuint name = 0;
     glGenTextures(1, &name);
     gl_ = name;
@@ -124,6 +129,15 @@ void Texture::Upload() {
   glBindTexture(GL_TEXTURE_2D, gl_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const GLenum format = image->channels == 1 ? GL_RED : image->channels == 3 ? GL_RGB : GL_RGBA;
+  if (!fresh && pixelsDirty_ && source_.empty()) {
+    // Only the rows UpdateRegion changed (a new glyph's shelf) go up again; then the mipmaps.
+    const size_t stride = static_cast<size_t>(width_) * image->channels;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyY0_, width_, dirtyY1_ - dirtyY0_, format, GL_UNSIGNED_BYTE,
+                    image->pixels.data() + stride * dirtyY0_);
+    if (filter_ == TextureFilter::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
+    pixelsDirty_ = false;
+    return;
+  }
   glTexImage2D(GL_TEXTURE_2D, 0, image->channels == 1 ? GL_R8 : image->channels == 3 ? GL_RGB8 : GL_RGBA8, image->width,
                image->height, 0, format, GL_UNSIGNED_BYTE, image->pixels.data());
   if (image->channels == 1) {  // coverage: white, with the one channel as alpha (one by one, as ES 3.0 has it)

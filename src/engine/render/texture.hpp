@@ -65,6 +65,7 @@ class Texture {
   TextureWrap wrap_ = TextureWrap::Clamp;
   bool samplerDirty_ = true;
   bool pixelsDirty_ = false;
+  int dirtyY0_ = 0, dirtyY1_ = 0;  // rows changed by UpdateRegion since the last upload
   bool ownsGl_ = true;
   uint32_t gl_ = 0;
   uint32_t generation_ = 0;
