@@ -187,7 +187,7 @@ def blueprint_item():
     node["components"].insert(0, {"type": "BlueprintTemplateItem"})
     node["children"] += [
         {"name": "TextBlock", "components": [{"type": "UIRect", "fields": rect((0, -110), (198, 48))}],
-         "children": [label("Text", "设计", 22, "Template.Name")]},
+         "children": [label("Text", "设计", 19, "Template.Name")]},
         video_mark((58, 64))]
     return node
 

@@ -143,6 +143,24 @@ TEST_F(BlueprintPanelScene, TheBuildButtonOpensTheTemplatesAndATapPutsOneOnTheGr
   EXPECT_FALSE(MenuManager::EnabledMenuBack());
 }
 
+// "Sounding Rocket" and "Two-Stage Orbiter" ran into each other and read as one name.
+TEST_F(BlueprintPanelScene, EveryNameKeepsClearOfItsNeighboursInBothLanguages) {
+  Tap(ButtonPixel("Blueprints Button"));
+  auto* panel = HGameUI::GetPanel<BluePrintPanel>();
+  ASSERT_NE(panel, nullptr);
+  for (const char* lang : {"zh", "en"}) {
+    LocalizationManager::GetInstance().setLang(lang);
+    Frames(1);
+    for (auto* item : Items(panel)) {
+      engine::Node* block = item->node()->Find("TextBlock");
+      const auto* text = block->Find("Text")->GetComponent<engine::UIText>();
+      EXPECT_LE(text->PreferredSize().x, block->GetComponent<engine::UIRect>()->sizeDelta.x - 24)
+          << lang << ": \"" << text->text << "\" (" << text->PreferredSize().x << ") nearly meets the next name";
+    }
+  }
+  LocalizationManager::GetInstance().setLang("zh");
+}
+
 TEST_F(BlueprintPanelScene, ATemplateTheTableDoesNotNameShowsItsOwnName) {
   engine::Node* node = engine::InstantiateUILayout(BluePrintPanel::kItemTemplate, nullptr);
   ASSERT_NE(node, nullptr);
