@@ -67,8 +67,8 @@ double Cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 
 }  // namespace
 
-bool AtmosphereRenderer::AffineSky(const engine::DrawList& list, const engine::Mat4& toWorld, float grow,
-                                   SkyCorners* out) const {
+bool AtmosphereRenderer::SeeSky(const engine::DrawList& list, const engine::Mat4& toWorld, float grow,
+                                SkyView* out) const {
   if (!list.camera || !mesh || !gradient || !withoutClouds || material != withoutClouds) return false;
   const engine::Mesh& m = *mesh;
   const engine::Image& image = *gradient;
@@ -132,27 +132,35 @@ bool AtmosphereRenderer::AffineSky(const engine::DrawList& list, const engine::M
   }
   if (!inside) return false;
 
-  // The gradient coordinate as the shader has it, clamped; it is affine over the view, so its
-  // extremes lie at the corners, and all of them must fall in one texel interval.
+  // The gradient coordinate as the shader has it before its clamp: affine over the view, so its
+  // extremes lie at the corners. The clamp only reaches into the constant end intervals.
   const double multiplier = withoutClouds->GetFloat("_GradientMultiplier");
-  double g[4];
-  for (int i = 0; i < 4; ++i) g[i] = std::clamp(u[i] * (multiplier + 1) - multiplier, 0.0, 1.0);
-  const int interval = Interval(g[0], image.width);
-  for (int i = 1; i < 4; ++i)
-    if (Interval(g[i], image.width) != interval) return false;
-  const Texel low = TexelAt(image, interval), high = TexelAt(image, interval + 1);
-  const uint32_t packed = color.Packed();  // the vertex colour, as the mesh would carry it
-  const double vertex[4] = {(packed & 0xff) / 255.0, ((packed >> 8) & 0xff) / 255.0, ((packed >> 16) & 0xff) / 255.0,
-                            (packed >> 24) / 255.0};
-  const engine::Color tint = Tint(*withoutClouds);
-  out->opaque = low.a == 1 && high.a == 1 && vertex[3] == 1 && tint.a == 1;
+  double low = 1e300, high = -1e300;
   for (int i = 0; i < 4; ++i) {
-    const double f = std::clamp(g[i] * image.width - 0.5 - interval, 0.0, 1.0);
-    auto mix = [&](double p, double q, int c, float t) { return static_cast<float>((p + (q - p) * f) * vertex[c] * t); };
-    out->colours[i] = {mix(low.r, high.r, 0, tint.r), mix(low.g, high.g, 1, tint.g), mix(low.b, high.b, 2, tint.b),
-                       mix(low.a, high.a, 3, tint.a)};
+    out->g[i] = u[i] * (multiplier + 1) - multiplier;
+    low = std::min(low, out->g[i]);
+    high = std::max(high, out->g[i]);
   }
+  out->first = Interval(low, image.width);
+  out->last = Interval(high, image.width);
+  if (out->last - out->first >= kMaxBands) return false;
+  const uint32_t packed = color.Packed();  // the vertex colour, as the mesh would carry it
+  const engine::Color tint = Tint(*withoutClouds);
+  out->scale[0] = (packed & 0xff) / 255.0 * tint.r;
+  out->scale[1] = ((packed >> 8) & 0xff) / 255.0 * tint.g;
+  out->scale[2] = ((packed >> 16) & 0xff) / 255.0 * tint.b;
+  out->scale[3] = (packed >> 24) / 255.0 * tint.a;
+  out->opaque = out->scale[3] == 1;
+  for (int k = out->first; k <= out->last + 1 && out->opaque; ++k) out->opaque = TexelAt(image, k).a == 1;
   return true;
+}
+
+engine::Color AtmosphereRenderer::SkyColour(const SkyView& view, double g, int interval) const {
+  const engine::Image& image = *gradient;
+  const Texel low = TexelAt(image, interval), high = TexelAt(image, interval + 1);
+  const double f = std::clamp(std::clamp(g, 0.0, 1.0) * image.width - 0.5 - interval, 0.0, 1.0);
+  auto mix = [&](double p, double q, int c) { return static_cast<float>((p + (q - p) * f) * view.scale[c]); };
+  return {mix(low.r, high.r, 0), mix(low.g, high.g, 1), mix(low.b, high.b, 2), mix(low.a, high.a, 3)};
 }
 
 void AtmosphereRenderer::Draw(engine::DrawList& list, const engine::Mat4& toWorld) {
@@ -163,22 +171,59 @@ void AtmosphereRenderer::Draw(engine::DrawList& list, const engine::Mat4& toWorl
   state.sortingLayer = sortingLayer;
   state.order = sortingOrder;
   state.depth = toWorld.At(2, 3);
-  SkyCorners sky;
-  if (AffineSky(list, toWorld, 0, &sky) && sky.opaque) {
+  SkyView sky;
+  if (SeeSky(list, toWorld, 0, &sky) && sky.opaque && sky.first == sky.last) {
+    engine::Color corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = SkyColour(sky, sky.g[i], sky.first);
     state.material = material.get();
-    list.SetBackground(state, sky.colours);
+    list.SetBackground(state, corners);
     return;
   }
-  // Not opaque: one quad of vertex colours over the view, a pixel beyond it, in the disc's place.
+  // Otherwise one band of vertex colours per texel interval over the view (a pixel beyond it), in
+  // the disc's place: the view's quad cut where the gradient coordinate crosses texel centres.
   if (!flat_) flat_ = engine::Material::Create("unlit");
-  if (flat_ && AffineSky(list, toWorld, 1, &sky)) {
+  if (flat_ && SeeSky(list, toWorld, 1, &sky)) {
     state.material = flat_.get();
     list.Begin(state);
-    engine::Vertex* v = list.AddQuadVertices();
-    for (int i = 0; i < 4; ++i) {
-      v[i] = {};
-      v[i].position = sky.at[i];
-      v[i].color = sky.colours[i].Packed();
+    const double width = gradient->width;
+    const int around[4] = {0, 1, 3, 2};  // the quad's corners in turn
+    for (int k = sky.first; k <= sky.last; ++k) {
+      // Sutherland-Hodgman against g >= from and g <= to; a convex quad cut twice has at most 6 corners.
+      struct Corner {
+        engine::Vec3 at;
+        double g;
+      };
+      Corner polygon[8], cut[8];
+      int n = 4;
+      for (int i = 0; i < 4; ++i) polygon[i] = {sky.at[around[i]], sky.g[around[i]]};
+      const double from = k > sky.first ? (k + 0.5) / width : -1e300;
+      const double to = k < sky.last ? (k + 1.5) / width : 1e300;
+      for (int side = 0; side < 2; ++side) {
+        const double edge = side == 0 ? from : to, sign = side == 0 ? 1 : -1;
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+          const Corner& p = polygon[i];
+          const Corner& q = polygon[(i + 1) % n];
+          const double dp = (p.g - edge) * sign, dq = (q.g - edge) * sign;
+          if (dp >= 0) cut[m++] = p;
+          if ((dp >= 0) != (dq >= 0)) {
+            const double t = dp / (dp - dq);
+            const auto lerp = [&](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+            cut[m++] = {{lerp(p.at.x, q.at.x), lerp(p.at.y, q.at.y), lerp(p.at.z, q.at.z)}, edge};
+          }
+        }
+        n = m;
+        std::copy(cut, cut + m, polygon);
+      }
+      if (n < 3) continue;
+      uint32_t first = 0;
+      engine::Vertex* v = list.AddVertices(static_cast<uint32_t>(n), &first);
+      for (int i = 0; i < n; ++i) {
+        v[i] = {};
+        v[i].position = polygon[i].at;
+        v[i].color = SkyColour(sky, polygon[i].g, k).Packed();
+      }
+      for (int i = 1; i + 1 < n; ++i) list.AddTriangle(first, first + i, first + i + 1);
     }
     list.End();
     return;

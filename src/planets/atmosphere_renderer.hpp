@@ -8,8 +8,8 @@
 // triangle and one texel interval of the gradient, an affine function of the screen position. The
 // disc then declares the list's background from its colours at the view's corners instead of
 // adding its triangles: the camera draws it as its clear (or composites it in the post pass), and
-// the stars behind it are not drawn at all. Where it is affine but not opaque it draws as one quad
-// of vertex colours over the view, with no texture read.
+// the stars behind it are not drawn at all. Elsewhere inside one fan triangle it draws as bands of
+// vertex colours over the view, one per texel interval, with no texture read.
 #include <memory>
 #include <optional>
 
@@ -32,16 +32,22 @@ class AtmosphereRenderer final : public engine::MeshRenderer {
   void Draw(engine::DrawList& list, const engine::Mat4& toWorld) override;
   // Whether a pixel of the band may show in `view` (none: it always may).
   bool CloudsMayShow(const std::optional<engine::ViewBounds>& view, const engine::Mat4& toWorld) const;
-  // The cloudless sky over what `list.camera` sees, `grow` pixels beyond each edge, when it is one
-  // affine colour there: the whole view inside one fan triangle (a pixel from its edges) and one
-  // texel interval of the gradient. Its corners in AddQuad's order, their colours as the GPU reads
-  // them, and whether it is opaque. False otherwise, or without a camera.
-  struct SkyCorners {
-    engine::Vec3 at[4];
-    engine::Color colours[4];
-    bool opaque = false;
+  // What the cloudless sky looks like over what `list.camera` sees, `grow` pixels beyond each edge,
+  // when the view lies inside one fan triangle (a pixel from its edges) and so the gradient
+  // coordinate is affine over it. False otherwise, without a camera, or across more than
+  // kMaxBands texel intervals.
+  static constexpr int kMaxBands = 32;
+  struct SkyView {
+    engine::Vec3 at[4];  // the corners, in AddQuad's order
+    double g[4];         // the gradient coordinate there, before its clamp
+    int first = 0, last = 0;  // the texel intervals it spans (see SkyColour)
+    double scale[4];          // vertex colour times tint
+    bool opaque = false;      // over all of them
   };
-  bool AffineSky(const engine::DrawList& list, const engine::Mat4& toWorld, float grow, SkyCorners* out) const;
+  bool SeeSky(const engine::DrawList& list, const engine::Mat4& toWorld, float grow, SkyView* out) const;
+  // The sky's colour at g in texel interval k (between the centres of texels k and k + 1; -1 and
+  // width - 1 are the constant ends), as the GPU reads it.
+  engine::Color SkyColour(const SkyView& view, double g, int interval) const;
 
  private:
   std::shared_ptr<engine::Material> flat_;  // vertex colours: the sky as one quad where it is clear

@@ -180,7 +180,7 @@ TEST_F(SkyBackground, StartBodySkyAsBackgroundDrawsWhatItsDiscDraws) {
       {"the pad without grading (as the map camera draws)", 90.7, 0, 2, false, kBackground},
       {"a fan edge in view", 0, 0, 2, true, kDisc},
       {"near the cloud band", 120, clouds, 10, true, kDisc},
-      {"two texel intervals in view", 37.27, middleOf(12) + halfInterval - rimOffset, 10, true, kDisc},
+      {"two texel intervals in view", 37.27, middleOf(12) + halfInterval - rimOffset, 10, true, kQuad},
       {"over the band, where the sky begins to clear", 37.27, middleOf(clearing) - rimOffset, 10, true, kQuad},
       {"high, where the sky is half clear", 37.27, middleOf(200) - rimOffset, 10, true, kQuad},
       {"high without grading", 37.27, middleOf(200) - rimOffset, 10, false, kQuad},
@@ -255,13 +255,19 @@ TEST_F(SkyBackground, CornerColoursFollowEveryIntervalOfASteepGradient) {
     double angle, radius;
     float distance;
     bool orthographic;
-    double turn = 0;  // the camera's turn off the radial up
+    double turn = 0;        // the camera's turn off the radial up
+    float multiplier = 0;   // of the gradient
+    bool bands = false;     // across texel intervals
   };
-  // Interval k lies between radii 125 + 250 k and 375 + 250 k; fan triangle 2 spans 45 to 67.5 degrees.
+  // Interval k lies between radii 125 + 250 k and 375 + 250 k (times 0.98 in the middle of a fan
+  // triangle, whose rim edge lies inside the circle); fan triangle 2 spans 45 to 67.5 degrees. With
+  // multiplier 1 they lie 125 apart from 552 on.
   const View views[] = {
       {"the constant start", 56, 100, 10, false},     {"the first interval", 56, 250, 30, false},
       {"the second, turned", 50, 500, 30, false, 25}, {"the third, orthographic", 60, 750, 30, true},
       {"the constant end", 56, 950, 30, false},
+      {"across the first two intervals, turned", 56, 368, 30, false, 25, 0, true},
+      {"across three intervals, lengthwise", 56, 740, 90, false, 90, 1, true},
   };
   for (const View& v : views)
     for (bool opaque : {true, false})
@@ -271,13 +277,14 @@ TEST_F(SkyBackground, CornerColoursFollowEveryIntervalOfASteepGradient) {
       SCOPED_TRACE(graded ? "graded" : "not graded");
       clear->SetTexture("_GradientTex", opaque ? opaqueTexture : clearTexture);
       sky->gradient = opaque ? image : clearImage;
+      clear->SetFloat("_GradientMultiplier", v.multiplier);
       camera->postProcess = graded ? grading : nullptr;
       camera->orthographic = v.orthographic;
       camera->orthographicSize = 10;
       const double a = v.angle * kDegrees;
       eye->SetLocalPosition({static_cast<float>(v.radius * std::cos(a)), static_cast<float>(v.radius * std::sin(a)), -v.distance});
       eye->SetLocalRotation(static_cast<float>(v.angle - 90 + v.turn));
-      EXPECT_EQ(WayOf(*sky), opaque ? kBackground : kQuad);
+      EXPECT_EQ(WayOf(*sky), opaque && !v.bands ? kBackground : kQuad);
       const Image drawn = system->Capture(engine, kWidth, kHeight, false);
       const auto kept = sky->gradient;
       sky->gradient = nullptr;
