@@ -549,6 +549,34 @@ TEST_F(FlightControlsTest, ForeignPartsDebrisAndDestroyingActOnTheRightVessels) 
   c.map.selectedVessel = nullptr;
 }
 
+// Ctrl lowers the throttle, but Ctrl+S and Ctrl+O in the middle of a burn must not: the throttle
+// goes back to where it stood when Ctrl went down.
+TEST_F(FlightControlsTest, CtrlSAndCtrlOLeaveTheThrottleWhereItWas) {
+  ASSERT_TRUE(rocket);
+  auto& in = engine::Input::Main();
+  for (char chord : {'s', 'o'}) {
+    SCOPED_TRACE(chord);
+    rocket->SetThrottle(VesselThrottle::Make(true, 0.8f));
+    in.QueueKey(engine::keys::kLeftCtrl, true);
+    eng.RunFrames(12, kFrame);  // the save key comes a fifth of a second after Ctrl
+    EXPECT_LT(rocket->throttle->throttleRaw, 0.75f);
+    in.QueueKey(chord, true);
+    eng.Frame(kFrame);
+    in.QueueKey(chord, false);
+    eng.RunFrames(12, kFrame);
+    in.QueueKey(engine::keys::kLeftCtrl, false);
+    eng.Frame(kFrame);
+    EXPECT_FLOAT_EQ(rocket->throttle->throttleRaw, 0.8f);
+    EXPECT_TRUE(rocket->throttle->throttleOn);
+  }
+  // Ctrl alone still lowers it.
+  in.QueueKey(engine::keys::kLeftCtrl, true);
+  eng.RunFrames(12, kFrame);
+  in.QueueKey(engine::keys::kLeftCtrl, false);
+  eng.Frame(kFrame);
+  EXPECT_LT(rocket->throttle->throttleRaw, 0.75f);
+}
+
 TEST_F(FlightControlsTest, TheKeysFlyTheTwoStageOrbiterOffThePadAndTurnIt) {
   Vessel* orbiter = LaunchShipped("Two-Stage Orbiter", 60);  // settles onto the pad
   ASSERT_NE(orbiter, nullptr);

@@ -243,6 +243,12 @@ void FlightControls::ReadKeys() {
       mainVessel->partsManager->rb2d)
     engine::LogInfo("Rocket turned to {:.1f} degrees, {:.1f} m above the ground", mainVessel->partsManager->rb2d->GetRotation(),
                     Ref::mainVesselTerrainHeight);
+  if (keys.GetKeyDown(engine::keys::kLeftCtrl)) throttleAtCtrl_ = mainVessel->throttle->throttleRaw;
+  if (keys.GetKeyUp(engine::keys::kLeftCtrl)) ctrlChord_ = false;
+  if (keys.GetKey(engine::keys::kLeftCtrl) && !ctrlChord_ && (keys.GetKeyDown('s') || keys.GetKeyDown('o'))) {
+    ctrlChord_ = true;
+    SetThrottleRaw(std::max(throttleAtCtrl_, mainVessel->throttle->throttleRaw), mainVessel->throttle->throttleOn);
+  }
   const float raw = mainVessel->throttle->throttleRaw;
   const bool wasOn = mainVessel->throttle->throttleOn;
   const float step = kKeyThrottleRate * static_cast<float>(engine().unscaledDeltaTime());
@@ -250,7 +256,7 @@ void FlightControls::ReadKeys() {
   if (keys.GetKeyDown('z')) SetThrottleRaw(1, true);
   else if (keys.GetKeyDown('x')) SetThrottleRaw(0, mainVessel->throttle->throttleOn);
   else if (keys.GetKey(engine::keys::kLeftShift)) SetThrottleRaw(raw + step, true);
-  else if (keys.GetKey(engine::keys::kLeftCtrl)) SetThrottleRaw(raw - step, mainVessel->throttle->throttleOn);
+  else if (keys.GetKey(engine::keys::kLeftCtrl) && !ctrlChord_) SetThrottleRaw(raw - step, mainVessel->throttle->throttleOn);
   if (keys.GetKey(engine::keys::kLeftShift) || keys.GetKey(engine::keys::kLeftCtrl) || keys.GetKeyDown('z') ||
       keys.GetKeyDown('x'))
     HintDone(&InputController::instructionSlideThrottleHolder);

@@ -64,6 +64,10 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   std::array<bool, Touch::kFingers> heldLastFrame_{}, heldThisFrame_{};
   bool rightDragging_ = false;
   engine::Vec2 lastMouse_;
+  // Ctrl is throttle-down and the save keys' modifier: the throttle when Ctrl went down, put back
+  // when S or O joins it, and Ctrl lowers nothing more until it is let go.
+  float throttleAtCtrl_ = 0;
+  bool ctrlChord_ = false;
 };
 
 }  // namespace apsis
