@@ -184,6 +184,13 @@ def flight_layout():
         [node("Glow", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [image("UI/Flight Button", rgba(1, 1, 1, 0.5))], active=False),
          node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("", 30, id="throttleStateText"))],
         landscape=rect((1, 0), (1, 0), (1, 0), (-170, 40), (130, 120)))
+    # The map: beside the throttle's switch, where a thumb finds it in both orientations.
+    map_button = node(
+        "Map Button", rect((1, 0), (1, 0), (1, 0), (-180, 40), (130, 120)),
+        [image("UI/Flight Button", rgba(0.22, 0.3, 0.42, 0.9)), button((130, 120)), click("ToggleMap")],
+        [node("Glow", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [image("UI/Flight Button", rgba(1, 1, 1, 0.4))], active=False),
+         node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("地图", 30, key="Flight.Map"))],
+        landscape=rect((1, 0), (1, 0), (1, 0), (-320, 40), (130, 120)))
     controls = node("Controls", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], arrows + [throttle_bar, toggle],
                     id="controls")
     top_right = node("Top Right Text", rect((1, 1), (1, 1), (1, 1), (-24, -24), (520, 110)),
@@ -264,7 +271,7 @@ def flight_layout():
     canvas = {"name": "Flight Canvas", "components": [
         {"type": "Canvas", "fields": {"referenceWidth": 750, "referenceHeight": 1334, "matchWidthOrHeight": 0, "sortingOrder": 0}},
         {"type": "UIOrientation", "fields": {"portraitSize": v2(750, 1334)}}],
-        "children": [arrow_area, transfer, top_right, cheats, gauges, controls, hints, recovery, program_line,
+        "children": [arrow_area, transfer, top_right, cheats, gauges, controls, map_button, hints, recovery, program_line,
                      programs_button, menu_button, dropdown, programs]}
     ref = lambda i: {"$ref": i}
     return {"name": "Flight Interface", "id": "root", "components": [

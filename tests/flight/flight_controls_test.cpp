@@ -431,6 +431,25 @@ TEST_F(FlightControlsTest, TheDropDownMenuOpensOnATapAndItsItemsCloseIt) {
   EXPECT_FALSE(menu->activeSelf());
 }
 
+TEST_F(FlightControlsTest, TheMapButtonOpensTheMapAndATapThereClosesIt) {
+  ASSERT_NE(LaunchShipped("Two-Stage Orbiter", 30), nullptr);
+  engine::Node* button = eng.Find("Flight Interface")->Find("Flight Canvas/Map Button");
+  ASSERT_NE(button, nullptr);
+  const uint32_t flightMask = engine::Camera::Main()->cullingMask;
+  for (const engine::Vec2 size : {engine::Vec2{750, 1334}, engine::Vec2{1334, 750}}) {
+    SCOPED_TRACE(size.x > size.y ? "landscape" : "portrait");
+    engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine::Input::Main().SetScreen(static_cast<int>(size.x), static_cast<int>(size.y));
+    eng.RunFrames(2, kFrame);
+    Press(Centre(button), 2);
+    EXPECT_TRUE(Ref::mapView);
+    EXPECT_NE(engine::Camera::Main()->cullingMask, flightMask);
+    Press(Centre(button), 2);
+    EXPECT_FALSE(Ref::mapView);
+    EXPECT_EQ(engine::Camera::Main()->cullingMask, flightMask);
+  }
+}
+
 TEST_F(FlightControlsTest, EveryDropDownItemFitsItsButtonAndTheMenuTheScreenInBothLanguages) {
   engine::Node* menu = eng.Find("Flight Interface")->Find("Flight Canvas/Dropdown/Dropdown Menu");
   ASSERT_NE(menu, nullptr);

@@ -40,6 +40,7 @@ void FlightCommands::RegisterType(engine::Registry& registry) {
       .Op("Relaunch", &FlightCommands::Relaunch)
       .Op("BuildNew", &FlightCommands::BuildNew)
       .Op("AskExit", &FlightCommands::AskExit)
+      .Op("ToggleMap", &FlightCommands::ToggleMap)
       .Op("Save", engine::ArgKind::None, [](FlightCommands&, const engine::OpArg&) { if (saveMenuSave) saveMenuSave(); })
       .Op("Load", engine::ArgKind::None, [](FlightCommands&, const engine::OpArg&) { if (saveMenuLoad) saveMenuLoad(); });
 }
@@ -52,6 +53,12 @@ Vessel* FlightCommands::SelectedVessel() {
 void FlightCommands::ToggleDropdownMenu() {
   if (MoveModule* menu = dropdownMenuAnimation.get())
     menu->SetTargetTime(menu->targetTime.floatValue() == 0 ? kDropdownOpen : 0);
+}
+
+void FlightCommands::ToggleMap() {
+  CloseDropdownMenu();
+  Controller* controller = Controller::Main();
+  if (controller && controller->map.toggle) controller->map.toggle();
 }
 
 void FlightCommands::CloseDropdownMenu() {

@@ -49,6 +49,8 @@ class FlightCommands : public engine::Behaviour {
   void DestroySelectedVessel();
   void ToggleDropdownMenu();
   void CloseDropdownMenu();
+  // The map button: the map view in place of the flight view, or back (M on the desktop).
+  void ToggleMap();
   // The drop-down menu's items: the controller's time warp and ways out.
   void AccelerateTime();
   void DecelerateTime();
