@@ -435,6 +435,30 @@ TEST_F(RenderTest, ABackgroundHidesWhatSortsBeforeIt) {
   EXPECT_FALSE(list.background());
 }
 
+TEST_F(RenderTest, AdditiveLightAddsColourButNoCoverage) {
+  // A picture that starts transparent (one laid over a background later) keeps its coverage under
+  // additive light, so the background still shows through it.
+  auto glow = Material::Create("sprite");
+  ASSERT_NE(glow, nullptr);
+  glow->blend = BlendMode::Additive;
+  DrawList list;
+  DrawState st;
+  st.material = glow.get();
+  list.Begin(st);
+  SpriteShape s;
+  s.size = {2, 2};
+  s.color = {0.5f, 0.25f, 0, 1};
+  BuildSprite(list, s, Mat4::Trs({0, 0, 0}, 0, {1, 1, 1}));
+  target->Bind();
+  renderer->Clear({0, 0, 0, 0});
+  renderer->Draw(list, camera.ViewProjection());
+  const Image out = target->ReadPixels(4);
+  const uint8_t* p = out.At(Px(0), 100);
+  EXPECT_NEAR(p[0], 128, 1);
+  EXPECT_NEAR(p[1], 64, 1);
+  EXPECT_EQ(p[3], 0);
+}
+
 TEST_F(RenderTest, PartShaderLightsTheMainTextureWithTheShade) {
   auto part = Material::Create("part");
   ASSERT_NE(part, nullptr);

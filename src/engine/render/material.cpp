@@ -112,8 +112,9 @@ bool Material::Apply(const Mat4& viewProjection, Texture* mainTexture, Texture* 
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       break;
     case BlendMode::Additive:
+      // Light adds colour but no coverage: a picture laid over a background later keeps it.
       glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       break;
     case BlendMode::Opaque: glDisable(GL_BLEND); break;
   }
