@@ -329,12 +329,16 @@ def program_panel():
              [image("UI/Flight Button", rgba(0.25, 0.28, 0.34, 0.95)), button((204, 76)), click("TogglePanel", "ProgramPanel")],
              [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("关闭", 28, key="Flight.ProgramClose"))]),
     ], id="programPanel", active=False)
-    line = node("Program Line", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -186), (700, 50)),
+    # The line wraps and its backdrop grows downwards (the panel's code sets its height). Portrait:
+    # across the screen under the fuel gauges and the cheat lines; landscape: between the Menu and
+    # Programs buttons, right of the fuel gauges, and the height readout.
+    line_text = text("", 26, color=rgba(0.7, 1, 0.75, 1), id="programLine")
+    line_text[0]["fields"]["wrap"] = True
+    line = node("Program Line", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -344), (702, 50)),
                 [image("UI/Flight Panel", rgba(0.05, 0.07, 0.1, 0.7), sliced=True)],
-                [node("Text", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, 0)),
-                      text("", 26, color=rgba(0.7, 1, 0.75, 1), id="programLine"))],
+                [node("Text", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, 0)), line_text)],
                 id="programLineHolder", active=False,
-                landscape=rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -24), (560, 50)))
+                landscape=rect((0.5, 1), (0.5, 1), (0.5, 1), (-124, -24), (460, 50)))
     return button_node, panel, line
 
 

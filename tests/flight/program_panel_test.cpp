@@ -9,6 +9,7 @@
 
 #include "core/localization_manager.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
@@ -165,6 +166,48 @@ TEST_F(ProgramPanelTest, ATappedProgramRunsPrintsOnTheMessageLineAndTheStopButto
   EXPECT_NE(Line().find("Program failed: "), std::string::npos) << Line();
   EXPECT_NE(Line().find("broken.lua:2: vessel readings cannot be set"), std::string::npos) << Line();
   EXPECT_TRUE(Ref::mainVessel);
+}
+
+// A long printed line wraps inside its backdrop, and the backdrop stays on screen clear of the
+// readouts, the fuel gauges and the buttons, in both orientations.
+TEST_F(ProgramPanelPictures, ALongMessageLineWrapsOnScreenAndCoversNoReadoutOrButton) {
+  std::ofstream(engine::files::UserDir() / "Programs" / "long.lua")
+      << "print(string.rep('in the moon sphere of influence: periapsis -74894 m  ', 3)) wait(1000)\n";
+  LocalizationManager::GetInstance().setLang("en");
+  Tap(Find("Programs Button"));
+  Tap(Row("long"));
+  Frames(2);
+  ASSERT_GT(Line().size(), 100u);
+  engine::Node* line = Find("Program Line");
+  auto* text = line->Find("Text")->GetComponent<engine::UIText>();
+  const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  for (bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    const int w = landscape ? 1334 : 750, h = landscape ? 750 : 1334;
+    engine::Screen::SetSize(w, h);
+    engine::Input::Main().SetScreen(w, h);
+    Frames(3);
+    const engine::Rect r = line->GetComponent<engine::UIRect>()->PixelRect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.x + r.w, w + 0.5f);
+    EXPECT_LE(r.y + r.h, h + 0.5f);
+    if (engine::Font::Default()) {
+      const engine::Vec2 block = text->PreferredSize();
+      EXPECT_GT(block.y, text->fontSize * 1.5f) << "the line wraps";
+      EXPECT_LE(block.x, line->Find("Text")->GetComponent<engine::UIRect>()->size().x + 0.5f);
+      EXPECT_LE(block.y, line->Find("Text")->GetComponent<engine::UIRect>()->size().y + 0.5f) << "the backdrop holds every line";
+    }
+    for (const char* other : {"Top Right Text", "Fuel Gauges", "Menu Button", "Programs Button", "Map Button",
+                              "Controls/Throttle Bar", "Controls/Throttle Toggle"}) {
+      engine::Node* n = Find(other);
+      ASSERT_NE(n, nullptr) << other;
+      EXPECT_FALSE(overlaps(r, n->GetComponent<engine::UIRect>()->PixelRect())) << other;
+    }
+  }
+  Shoot("long_line");
 }
 
 TEST_F(ProgramPanelPictures, MoreProgramsThanAPageTurnOverWithTheNextPageButton) {

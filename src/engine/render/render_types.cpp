@@ -172,6 +172,7 @@ void RegisterRenderTypes(Registry& registry) {
       .Field("color", &UIText::color)
       .Enum("alignment", &UIText::alignment, 9)
       .Field("lineSpacing", &UIText::lineSpacing)
+      .Field("wrap", &UIText::wrap)
       .Op("SetText", ArgKind::Text, [](UIText& t, const OpArg& a) { t.text = a.s; });
   registry.Register<UIButton>("UIButton")
       .Field("offset", &UIButton::offset)

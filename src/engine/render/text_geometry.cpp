@@ -87,6 +87,46 @@ Vec2 MeasureText(Font& font, std::string_view text, const TextStyle& style) {
   return Layout(font, text, style, [](std::string_view, float, float, float) {});
 }
 
+std::string WrapText(Font& font, std::string_view text, const TextStyle& style, float maxWidth) {
+  const float limit = maxWidth * font.pixelSize() / style.size;  // in raster pixels
+  std::string out;
+  size_t lineStart = 0;           // in `out`
+  size_t lastSpace = std::string::npos;  // in `out`, on the current line
+  float width = 0, widthAtSpace = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t start = pos;
+    const char32_t c = NextCodePoint(text, &pos);
+    if (c == U'\n') {
+      out += '\n';
+      lineStart = out.size();
+      lastSpace = std::string::npos;
+      width = 0;
+      continue;
+    }
+    if (c == U'\r') continue;
+    const float advance = font.GetGlyph(c).advance;
+    if (c != U' ' && width + advance > limit && out.size() > lineStart) {
+      if (lastSpace != std::string::npos) {  // the word moves down, the space becomes the break
+        out[lastSpace] = '\n';
+        lineStart = lastSpace + 1;
+        width -= widthAtSpace;
+      } else {
+        out += '\n';
+        lineStart = out.size();
+        width = 0;
+      }
+      lastSpace = std::string::npos;
+    }
+    if (c == U' ') {
+      lastSpace = out.size();
+      widthAtSpace = width + advance;
+    }
+    out.append(text.substr(start, pos - start));
+    width += advance;
+  }
+  return out;
+}
+
 Vec2 BuildText(DrawList& list, Font& font, std::string_view text, const TextStyle& style, const Mat4& toWorld) {
   const uint32_t color = style.color.Packed();
   return Layout(font, text, style, [&](std::string_view line, float x, float top, float scale) {

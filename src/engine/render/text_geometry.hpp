@@ -1,6 +1,7 @@
 #pragma once
 // Laying out and measuring text: lines split at "\n" ("\r" is ignored), aligned left, centre or
 // right within the block, the block placed around its origin by an anchor.
+#include <string>
 #include <string_view>
 
 #include "engine/math.hpp"
@@ -27,6 +28,10 @@ Vec2 MeasureText(Font& font, std::string_view utf8, const TextStyle& style);
 // Appends the glyph quads to the open item of `list` (its texture must be the font's atlas);
 // returns the block size like MeasureText.
 Vec2 BuildText(DrawList& list, Font& font, std::string_view utf8, const TextStyle& style, const Mat4& toWorld);
+
+// The text with line breaks added so no line is wider than maxWidth local units: at the last space
+// that fits, or between characters where a line has none (Chinese, a long number).
+std::string WrapText(Font& font, std::string_view utf8, const TextStyle& style, float maxWidth);
 
 // Next code point of UTF-8 text at `pos` (advanced); malformed bytes read as U+FFFD.
 char32_t NextCodePoint(std::string_view text, size_t* pos);

@@ -19,9 +19,16 @@ TextStyle StyleOf(const UIText& t) {
 }
 }  // namespace
 
+std::string UIText::Shown() const {
+  Font* font = Font::Default();
+  const UIRect* r = node() ? node()->GetComponent<UIRect>() : nullptr;
+  if (!wrap || !font || !r || r->size().x <= 0) return text;
+  return WrapText(*font, text, StyleOf(*this), r->size().x);
+}
+
 Vec2 UIText::PreferredSize() const {
   Font* font = Font::Default();
-  return font && !text.empty() ? MeasureText(*font, text, StyleOf(*this)) : Vec2{};
+  return font && !text.empty() ? MeasureText(*font, Shown(), StyleOf(*this)) : Vec2{};
 }
 
 void UIText::Draw(DrawList& list, const Mat4& toWorld) {
@@ -37,7 +44,7 @@ void UIText::Draw(DrawList& list, const Mat4& toWorld) {
     at.y = rect.y + rect.h * (1.0f - 0.5f * static_cast<float>(a / 3));
   }
   BeginItem(list, font->atlas().get(), 0, nullptr, true);  // one colour per glyph quad
-  BuildText(list, *font, text, StyleOf(*this), toWorld * Mat4::Trs({at.x, at.y, 0}, 0, {1, 1, 1}));
+  BuildText(list, *font, Shown(), StyleOf(*this), toWorld * Mat4::Trs({at.x, at.y, 0}, 0, {1, 1, 1}));
 }
 
 }  // namespace apsis::engine

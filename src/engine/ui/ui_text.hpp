@@ -15,8 +15,12 @@ class UIText : public Drawable {
   Color color;
   TextAnchor alignment = TextAnchor::MiddleCenter;
   float lineSpacing = 1;
+  bool wrap = false;  // long lines break to fit the rectangle's width
 
-  // Size of the text block in reference units.
+  // The text as drawn: with wrap, broken into lines that fit the rectangle of the last layout.
+  std::string Shown() const;
+
+  // Size of the shown text block in reference units.
   Vec2 PreferredSize() const;
   void Draw(DrawList& list, const Mat4& toWorld) override;
 };

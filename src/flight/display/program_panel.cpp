@@ -10,6 +10,7 @@
 #include "engine/node.hpp"
 #include "engine/registry.hpp"
 #include "engine/templates.hpp"
+#include "engine/ui/ui_orientation.hpp"
 #include "engine/ui/ui_rect.hpp"
 #include "engine/ui/ui_text.hpp"
 #include "flight/controller.hpp"
@@ -20,6 +21,8 @@ namespace apsis {
 namespace {
 // Rows fill the list's columns from the top down, this many reference units apart.
 constexpr float kRowPitch = 70, kRowTop = 12, kColumnPitch = 210;
+// Above and below the message line's text, inside its backdrop.
+constexpr float kLinePadding = 16;
 }  // namespace
 
 void ProgramPanel::RegisterType(engine::Registry& registry) {
@@ -158,6 +161,15 @@ void ProgramPanel::FixedUpdate() {
 void ProgramPanel::LateUpdate() {
   // After the touches of the frame: the program's steering holds until the next steps read it.
   if (link_) link_->ApplySteering(readout_);
+  FitLine();
+}
+
+void ProgramPanel::FitLine() {
+  if (!messageHolder || !messageLine || !messageHolder->activeSelf()) return;
+  // The backdrop grows with the wrapped lines, in both placements, so no orientation clips them.
+  const float height = messageLine->PreferredSize().y + kLinePadding;
+  if (auto* rect = messageHolder->GetComponent<engine::UIRect>()) rect->sizeDelta.y = height;
+  if (auto* other = messageHolder->GetComponent<engine::UILandscapeRect>()) other->sizeDelta.y = height;
 }
 
 void ProgramPanel::OnDestroy() {

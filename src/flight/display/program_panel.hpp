@@ -31,7 +31,7 @@ class ProgramPanel : public engine::Behaviour {
   engine::Handle<engine::Node> panel, list, stopButton;
   engine::Handle<engine::Node> nextPageButton;  // shown when the programs fill more than one page
   engine::Handle<engine::Node> messageHolder;  // the message line's backdrop, shown while it has a text
-  engine::Handle<engine::UIText> status, messageLine;
+  engine::Handle<engine::UIText> status, messageLine;  // the line wraps at its rectangle's width
   std::string rowTemplate;  // a button with a UIClick; its first UIText names the program
 
   // Shipped programs first, then the player's, each set by file name; .lua files only.
@@ -56,6 +56,7 @@ class ProgramPanel : public engine::Behaviour {
  private:
   void FillList();
   void ShowLine(const std::string& line);
+  void FitLine();
   void End(const std::string& line);
 
   std::vector<std::filesystem::path> programs_;
