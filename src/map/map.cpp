@@ -14,8 +14,10 @@
 #include "engine/render/immediate_drawable.hpp"
 #include "engine/render/sorting_layers.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "flight/controller.hpp"
 #include "flight/controls/flight_commands.hpp"
+#include "flight/controls/flight_controls.hpp"
 #include "flight/vessel.hpp"
 #include "map/flight_map_source.hpp"
 #include "map/map_drawing.hpp"
@@ -190,7 +192,27 @@ void Map::LateUpdate() {
   Draw();
 }
 
+void Map::FitMenuArea(const engine::Camera& camera) {
+  // The visible plane at the map's depth, less a margin, and left of the throttle bar, which
+  // stays over the map and takes the taps on it.
+  const float depth = static_cast<float>(view_->mapPosition.z / MapView::mapScale);
+  const float halfHeight = std::tan(camera.fieldOfView * 0.5f * 0.017453292f) * depth;
+  const float unit = 2 * halfHeight / static_cast<float>(std::max(1, camera.pixelHeight()));
+  const float halfWidth = unit * static_cast<float>(camera.pixelWidth()) / 2;
+  const float margin = kMenuMargin * halfHeight;
+  float right = halfWidth;
+  if (!throttleBar_) {
+    engine::Node* ui = engine().Find("Flight Interface");
+    if (FlightControls* controls = ui ? ui->GetComponent<FlightControls>() : nullptr) throttleBar_ = controls->throttleBar;
+  }
+  if (throttleBar_ && throttleBar_->activeInHierarchy())
+    if (auto* rect = throttleBar_->GetComponent<engine::UIRect>())
+      right = std::min(right, (rect->PixelRect().x - static_cast<float>(camera.pixelWidth()) / 2) * unit);
+  view_->menuArea = {{-halfWidth + margin, -halfHeight + margin}, {right - margin, halfHeight - margin}};
+}
+
 void Map::Draw() {
+  if (Ref::main && Ref::main->Camera) FitMenuArea(*Ref::main->Camera);
   view_->BuildFrame(frame_);
   if (Ref::main && Ref::main->Camera) PlaceCamera(*Ref::main->Camera);
   if (drawable_) DrawMapFrame(frame_, *drawable_);

@@ -26,6 +26,8 @@ class Map : public engine::Behaviour {
   static constexpr double kDoubleClickSeconds = 0.35;
   // Clip planes around the map's depth: the map lies between these fractions of it.
   static constexpr float kNearFraction = 0.01f, kFarFraction = 10;
+  // The selection menu keeps this fraction of half the screen's height from the edges.
+  static constexpr float kMenuMargin = 0.03f;
 
   // --- scene data ---
   double startZoom = 3e6;
@@ -55,12 +57,14 @@ class Map : public engine::Behaviour {
   void Draw();
   void ReadKeys();
   float PixelToMapUnits(const engine::Camera& camera) const;
+  void FitMenuArea(const engine::Camera& camera);
 
   std::unique_ptr<FlightMapSource> source_;
   std::unique_ptr<MapView> view_;
   MapFrame frame_;
   engine::ImmediateDrawable* drawable_ = nullptr;
   engine::Handle<engine::Node> holder_;
+  engine::Handle<engine::Node> throttleBar_;
   unsigned savedMask_ = ~0u;
   float savedNear_ = 0.3f, savedFar_ = 1000;
   double lastClickTime_ = -1;

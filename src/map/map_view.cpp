@@ -360,6 +360,13 @@ void MapView::DrawBody(MapFrame& frame, Planet* body) {
   labels_.DrawTextElement(body->Name(), 45, alpha, body->satelliteIndex - 100 * body->orbitalDepth - 100, node);
 }
 
+Vector2 MapView::MenuTop(Vector2 top, float halfWidth, float height) const {
+  // Right and bottom first, so a menu larger than the area keeps its top left corner in it.
+  top.x = std::max(std::min(top.x, menuArea.max.x - halfWidth), menuArea.min.x + halfWidth);
+  top.y = std::min(std::max(top.y, menuArea.min.y + height), menuArea.max.y);
+  return top;
+}
+
 void MapView::DrawSelectionMenu(MapFrame& frame) {
   const float scale = static_cast<float>(mapPosition.z / mapScale);
   frame.markerSize = 0.03f * scale;
@@ -371,19 +378,21 @@ void MapView::DrawSelectionMenu(MapFrame& frame) {
   if (selected) {
     frame.selectMarker = true;
     frame.selectPosition = markerAt(selected);
-    float y = -0.75f;
-    Vector2 half{1.4f * kMenuUnit * scale, 0.3f * kMenuUnit * scale};
+    const Vector2 half{1.4f * kMenuUnit * scale, 0.3f * kMenuUnit * scale};
+    const float top = 0.45f * kMenuUnit * scale;  // the menu hangs this far under the marker
+    const float height = (0.7f * static_cast<float>(buttons_.size()) - 0.1f) * kMenuUnit * scale;
+    const Vector2 menuTop = MenuTop(frame.selectPosition - Vector2(0.0f, top), half.x, height);
+    float y = -0.3f;
     for (Action action : buttons_) {
       std::string text = ActionText(action);
       if (action == Action::Target && selected == target) text = "Unset Target";
       if (action == Action::Follow && selected.vessel == followVessel) text = "Unfollow";
-      Vector2 centre = frame.selectPosition + Vector2(0.0f, y * kMenuUnit * scale);
+      Vector2 centre = menuTop + Vector2(0.0f, y * kMenuUnit * scale);
       frame.buttons.push_back({static_cast<int>(action), text, centre, half});
       labels_.DrawTextElement(text, 38, 1, 100, centre);
       y -= 0.7f;
     }
-    float height = -(y + 0.35f) * kMenuUnit * scale;
-    labels_.RegisterElement(100, {half.x, height / 2}, frame.selectPosition - Vector2(0.0f, height / 2));
+    labels_.RegisterElement(100, {half.x, (height + top) / 2}, menuTop - Vector2(0.0f, (height - top) / 2));
     if (selected.planet != nullptr) labels_.DrawTextElement(selected.planet->Name(), 50, 1, 101, frame.selectPosition);
   }
   if (target && !(target == selected)) {

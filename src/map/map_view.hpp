@@ -71,6 +71,11 @@ class MapView {
   Item selected, target;
   TransferWindow::Data transferWindowData;
   float orbitLineWidth = 0;
+  // Where the selection menu stays, in map units around the camera: the map sets it from the
+  // screen each frame, and the menu moves in from an edge it would cross. Unbounded until then.
+  struct Area {
+    Vector2 min{-1e30f, -1e30f}, max{1e30f, 1e30f};
+  } menuArea;
 
   // The body node of the last frame (map units around the camera).
   Vector2 NodePosition(const Planet* body) const;
@@ -82,6 +87,8 @@ class MapView {
   void PositionPlanets(MapFrame& frame);
   void DrawBody(MapFrame& frame, Planet* body);
   void DrawSelectionMenu(MapFrame& frame);
+  // The top centre of a menu of this size hung from `top`, moved into menuArea.
+  Vector2 MenuTop(Vector2 top, float halfWidth, float height) const;
   void DrawTransferWindow(MapFrame& frame, std::vector<Orbit>& orbits);
   void DrawClosestApproach(std::vector<Orbit>& main, std::vector<Orbit>& other);
   void TryFollowSatellite();

@@ -17,7 +17,9 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/ui/ui_rect.hpp"
 #include "flight/controller.hpp"
+#include "flight/controls/flight_controls.hpp"
 #include "flight/flight_fixture.hpp"
 #include "flight/part.hpp"
 #include "flight/vessel.hpp"
@@ -158,6 +160,55 @@ TEST_F(MapSceneTest, TapSelectFocusTargetAndUntargetAMoon) {
   Key('m');
   EXPECT_FALSE(Ref::mapView);
   EXPECT_LT(Ref::main->Camera->node()->localPosition().z, 0);
+}
+
+// A selection at any edge of the screen keeps its whole menu on screen and clear of the throttle
+// bar, which lies over the map and would take the taps, in both orientations.
+TEST_F(MapSceneTest, TheSelectionMenuStaysOnScreenAndLeftOfTheThrottleBarAtEveryEdge) {
+  Key('m');
+  ASSERT_TRUE(Ref::mapView);
+  MapView* view = Ref::map->view();
+  Planet* moon = AssetLoader::main->planets.Find("Luma");
+  ASSERT_NE(moon, nullptr);
+  engine::Node* ui = eng.Find("Flight Interface");
+  FlightControls* controls = ui ? ui->GetComponent<FlightControls>() : nullptr;
+  ASSERT_TRUE(controls && controls->throttleBar);
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{720, 1280}}) {
+    engine::Screen::SetSize(size.w, size.h);
+    engine::Input::Main().SetScreen(size.w, size.h);
+    view->UpdateMapZoom(2e7);
+    view->Select({moon, nullptr});
+    eng.RunFrames(2, kFrame);
+    const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
+    const engine::Rect bar = controls->throttleBar->GetComponent<engine::UIRect>()->PixelRect();
+    for (const engine::Vec2 at : {engine::Vec2{0.98f * w, h / 2}, engine::Vec2{0.02f * w, h / 2},
+                                  engine::Vec2{w / 2, 0.98f * h}, engine::Vec2{w / 2, 0.02f * h},
+                                  engine::Vec2{0.98f * w, 0.02f * h}}) {
+      SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h) + " at " + std::to_string(at.x) + "," +
+                   std::to_string(at.y));
+      const engine::Vec2 now = PixelOf(view->NodePosition(moon));
+      Ref::map->ApplyDraging({now.x - at.x, now.y - at.y});  // the view centre moves, the map the other way
+      eng.RunFrames(2, kFrame);
+      const engine::Vec2 moved = PixelOf(view->NodePosition(moon));
+      ASSERT_NEAR(moved.x, at.x, 2);
+      ASSERT_NEAR(moved.y, at.y, 2);
+      ASSERT_EQ(view->selected.planet, moon);
+      const auto& buttons = Ref::map->frame().buttons;
+      ASSERT_FALSE(buttons.empty());
+      for (const MapFrame::Button& b : buttons) {
+        const engine::Vec2 low = PixelOf(b.centre - b.halfSize), high = PixelOf(b.centre + b.halfSize);
+        EXPECT_GE(std::min(low.x, high.x), 0) << b.text;
+        EXPECT_GE(std::min(low.y, high.y), 0) << b.text;
+        EXPECT_LE(std::max(low.x, high.x), bar.x) << b.text;
+        EXPECT_LE(std::max(low.y, high.y), h) << b.text;
+      }
+    }
+  }
+  engine::Screen::SetSize(1280, 720);
+  engine::Input::Main().SetScreen(1280, 720);
 }
 
 }  // namespace
