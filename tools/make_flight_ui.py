@@ -249,18 +249,25 @@ def flight_layout():
              [image("UI/Flight Button", rgba(0.45, 0.2, 0.2, 0.95)), button((240, 90)), click("CancelRecovery")],
              [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), text("取消", 32, key="Common.Cancel"))]),
     ], id="recoverMenu", active=False)
-    def hint(name, id, label, key, rect_fields, landscape):
+    def hint(name, id, label, key, rect_fields, landscape, wrap=False):
+        label_text = text(label, 26, color=rgba(0.08, 0.06, 0.02, 1), key=key)
+        if wrap:
+            label_text[0]["fields"]["wrap"] = True
         return node(name, rect_fields, [image("UI/Flight Panel", rgba(0.98, 0.78, 0.25, 0.92), sliced=True)],
-                    [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -12)),
-                          text(label, 26, color=rgba(0.08, 0.06, 0.02, 1), key=key))],
+                    [node("Label", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (-24, -12)), label_text)],
                     id=id, active=False, landscape=landscape)
     hints = node("Instructions", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], [
         hint("Parts Hint", "hintParts", "点击引擎来启动它", "Flight.HintParts",
              rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 260), (460, 80)), rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 200), (460, 80))),
         hint("Slide Throttle Hint", "hintSlide", "上下滑动来调节节流阀", "Flight.HintSlide",
              rect((1, 0), (1, 0), (1, 0), (-170, 440), (400, 80)), rect((1, 0), (1, 0), (1, 0), (-170, 360), (400, 80))),
+        # Landscape: above the switch, as the Map button is beside it.
         hint("Toggle Throttle Hint", "hintToggle", "点击这里开关节流阀", "Flight.HintToggle",
-             rect((1, 0), (1, 0), (1, 0), (-30, 200), (380, 80)), rect((1, 0), (1, 0), (1, 0), (-320, 60), (380, 80))),
+             rect((1, 0), (1, 0), (1, 0), (-30, 200), (380, 80)), rect((1, 0), (1, 0), (1, 0), (-170, 180), (380, 80))),
+        # Shown on first reaching space, above the Map button, clear of the arrows and the other hints.
+        hint("Map Hint", "hintMap", "点击地图查看你的轨道", "Flight.HintMap",
+             rect((1, 0), (1, 0), (1, 0), (-180, 310), (340, 100)), rect((1, 0), (1, 0), (1, 0), (-320, 270), (400, 80)),
+             wrap=True),
     ])
     transfer = node("Fuel Transfer", rect((0, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), [], [
         node("Source Fill", rect((0, 0), (0, 0), (0.5, 0.5), (0, 0), (160, 50)),
@@ -287,7 +294,7 @@ def flight_layout():
             "leftArrow": ref("leftArrow"), "rightArrow": ref("rightArrow"), "up": ref("rcsUp"), "down": ref("rcsDown"),
             "left": ref("rcsLeft"), "right": ref("rcsRight"), "throttleBar": ref("throttleBar"),
             "instructionsPartsHolder": ref("hintParts"), "instructionToggleThrottleHolder": ref("hintToggle"),
-            "instructionSlideThrottleHolder": ref("hintSlide")}},
+            "instructionSlideThrottleHolder": ref("hintSlide"), "instructionsMap": ref("hintMap")}},
         {"type": "FlightCommands", "fields": {
             "controlsGroup": ref("controls"), "recoverMenuHolder": ref("recoverMenu"), "recoverTitle": ref("recoverTitle"),
             "recoverColumn1": ref("recoverColumn1"), "recoverColumn2": ref("recoverColumn2"),

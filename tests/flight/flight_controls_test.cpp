@@ -431,18 +431,45 @@ TEST_F(FlightControlsTest, TheDropDownMenuOpensOnATapAndItsItemsCloseIt) {
   EXPECT_FALSE(menu->activeSelf());
 }
 
+// The map's hint (shown on first reaching space) sits on screen clear of the buttons and the other
+// hints, in both orientations, and opening the map hides it.
 TEST_F(FlightControlsTest, TheMapButtonOpensTheMapAndATapThereClosesIt) {
   ASSERT_NE(LaunchShipped("Two-Stage Orbiter", 30), nullptr);
-  engine::Node* button = eng.Find("Flight Interface")->Find("Flight Canvas/Map Button");
+  engine::Node* canvas = eng.Find("Flight Interface")->Find("Flight Canvas");
+  engine::Node* button = canvas->Find("Map Button");
   ASSERT_NE(button, nullptr);
+  engine::Node* hint = Ref::inputController->instructionsMap.get();
+  ASSERT_NE(hint, nullptr) << "the layout hands the map hint to the input controller";
+  const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
   const uint32_t flightMask = engine::Camera::Main()->cullingMask;
   for (const engine::Vec2 size : {engine::Vec2{750, 1334}, engine::Vec2{1334, 750}}) {
     SCOPED_TRACE(size.x > size.y ? "landscape" : "portrait");
     engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
     engine::Input::Main().SetScreen(static_cast<int>(size.x), static_cast<int>(size.y));
+    // Laid out only while shown: every hint at once here, though the flight shows them at different times.
+    engine::Node* hints = canvas->Find("Instructions");
+    for (size_t i = 0; i < hints->childCount(); ++i) hints->child(i)->SetActive(true);
     eng.RunFrames(2, kFrame);
+    const engine::Rect r = hint->GetComponent<engine::UIRect>()->PixelRect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.x + r.w, size.x + 0.5f);
+    EXPECT_LE(r.y + r.h, size.y + 0.5f);
+    for (const char* other : {"Map Button", "Controls/Throttle Toggle", "Controls/Throttle Bar", "Controls/RCS Up",
+                              "Controls/RCS Right", "Controls/Right Arrow Button", "Instructions/Parts Hint",
+                              "Instructions/Slide Throttle Hint", "Instructions/Toggle Throttle Hint"}) {
+      engine::Node* n = canvas->Find(other);
+      ASSERT_NE(n, nullptr) << other;
+      EXPECT_FALSE(overlaps(r, n->GetComponent<engine::UIRect>()->PixelRect())) << other;
+    }
+    // The toggle's hint, in landscape moved off the Map button beside the switch.
+    EXPECT_FALSE(overlaps(button->GetComponent<engine::UIRect>()->PixelRect(),
+                          canvas->Find("Instructions/Toggle Throttle Hint")->GetComponent<engine::UIRect>()->PixelRect()));
     Press(Centre(button), 2);
     EXPECT_TRUE(Ref::mapView);
+    EXPECT_FALSE(hint->activeSelf());
     EXPECT_NE(engine::Camera::Main()->cullingMask, flightMask);
     Press(Centre(button), 2);
     EXPECT_FALSE(Ref::mapView);

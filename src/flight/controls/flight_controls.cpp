@@ -54,7 +54,8 @@ void FlightControls::RegisterType(engine::Registry& registry) {
       .Field("throttleBar", &FlightControls::throttleBar)
       .Field("instructionsPartsHolder", &FlightControls::instructionsPartsHolder)
       .Field("instructionToggleThrottleHolder", &FlightControls::instructionToggleThrottleHolder)
-      .Field("instructionSlideThrottleHolder", &FlightControls::instructionSlideThrottleHolder);
+      .Field("instructionSlideThrottleHolder", &FlightControls::instructionSlideThrottleHolder)
+      .Field("instructionsMap", &FlightControls::instructionsMap);
 }
 
 void FlightControls::Awake() {
@@ -65,6 +66,7 @@ void FlightControls::Awake() {
   input->instructionsPartsHolder = instructionsPartsHolder;
   input->instructionToggleThrottleHolder = instructionToggleThrottleHolder;
   input->instructionSlideThrottleHolder = instructionSlideThrottleHolder;
+  input->instructionsMap = instructionsMap;
 }
 
 void FlightControls::Update() {

@@ -31,6 +31,7 @@ class FlightControls : public engine::Behaviour, public InputReceiver {
   engine::Handle<engine::Node> leftArrow, rightArrow, up, down, left, right, throttleBar;
   // The first-flight hints, handed to the scene's input controller, which shows them at the start.
   engine::Handle<engine::Node> instructionsPartsHolder, instructionToggleThrottleHolder, instructionSlideThrottleHolder;
+  engine::Handle<engine::Node> instructionsMap;  // shown on first reaching space, hidden by the map
 
   // The topmost part under a world point (greatest local z of the hit colliders), or null.
   static Part* PointCastPart(engine::Vec2 posWorld);
