@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/font.hpp"
 #include "engine/render/text_geometry.hpp"
@@ -85,6 +86,43 @@ TEST(TextLayout, BrokenUtf8DecodesToReplacementsWithinBounds) {
   Font* font = Font::Default();
   ASSERT_NE(font, nullptr);
   EXPECT_GT(MeasureText(*font, bad, TextStyle{}).x, 0);
+}
+
+// Wrapping breaks at the last space that fits, between characters where a line has no space,
+// keeps the text's own breaks, and leaves no line wider than the limit.
+TEST(TextLayout, WrapBreaksAtSpacesElseBetweenCharacters) {
+  Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  TextStyle style;
+  style.size = 2;
+  const auto width = [&](const char* s) { return MeasureText(*font, s, style).x + 0.01f; };
+  struct Case {
+    const char* text;
+    float limit;
+    const char* wrapped;
+  } cases[] = {
+      {"one two three", width("one two"), "one two\nthree"},
+      {"一二三四五", width("一二三"), "一二三\n四五"},
+      {"abcdefgh", width("abc"), "abc\ndef\ngh"},
+      {"a\nbb cc", 1e6f, "a\nbb cc"},
+      {"fits", width("fits"), "fits"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapText(*font, c.text, style, c.limit), c.wrapped) << c.text;
+
+  const std::string long_text = "18010 s  in the moon's sphere of influence: periapsis -74894 m, 进入月球引力范围";
+  const float limit = width("in the moon's");
+  const std::string wrapped = WrapText(*font, long_text, style, limit);
+  for (size_t start = 0; start <= wrapped.size();) {
+    const size_t end = std::min(wrapped.find('\n', start), wrapped.size());
+    EXPECT_LE(MeasureText(*font, wrapped.substr(start, end - start), style).x, limit) << wrapped;
+    start = end + 1;
+  }
+  // Nothing is lost: the breaks only take the place of spaces or come between characters.
+  const auto without = [](std::string s, const char* drop) {
+    s.erase(std::remove_if(s.begin(), s.end(), [&](char ch) { return std::strchr(drop, ch) != nullptr; }), s.end());
+    return s;
+  };
+  EXPECT_EQ(without(wrapped, " \n"), without(long_text, " "));
 }
 
 }  // namespace
