@@ -2,7 +2,6 @@
 // The flight scene in a window of its own for the frame benchmarks: the shipped Two-Stage Orbiter
 // launched on the pad with the terrain, atmosphere, stars and the flight interface, drawn at
 // 1280 x 720 on offscreen GL (llvmpipe here), each frame finished.
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +22,6 @@
 #include "world/game_saver.hpp"
 
 namespace apsis::bench {
-
-using namespace apsis;
 
 // The flight scene one second after the launch, in a user folder of its own (away from the
 // player's); `error` says why when it could not be set up.
